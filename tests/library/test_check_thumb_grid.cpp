@@ -5,6 +5,7 @@
 #include "library/ui/QCheckThumbGrid.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,12 @@ namespace {
 
 const QRgb kColours[] = {qRgb(220, 30, 30),  qRgb(30, 200, 30),  qRgb(30, 30, 220),
                          qRgb(230, 200, 20), qRgb(200, 30, 200), qRgb(20, 200, 200)};
+
+bool near(QRgb a, QRgb b, int tolerance = 24) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
 
 class GridFixture : public ::testing::Test {
 protected:
@@ -51,10 +58,19 @@ protected:
         return {cell.left() + 10, cell.top() + cell.height() - 20};
     }
     QPoint middle(int index) const { return grid.ItemRect(index).center(); }
+    QRect box(int index) const {
+        return thumbnailBox(grid.ItemRect(index), grid.ThumbDisplayType(), grid.ThumbnailWidth(),
+                            grid.ThumbnailHeight());
+    }
     QRgb pixelAtThumbnail(int index) {
         const QImage shot = grid.viewport()->grab().toImage();
-        const QRect cell = grid.ItemRect(index);
-        return shot.pixel(cell.left() + 14 + 45, cell.top() + 14 + 37);
+        return shot.pixel(box(index).left() + 45, box(index).top() + 37);
+    }
+    // The crossing of the error picture's red cross, fitted into the box.
+    bool errorShownAt(int index) {
+        const QImage shot = grid.viewport()->grab().toImage();
+        return near(shot.pixel(box(index).left() + 45, box(index).top() + 52), qRgb(200, 40, 40),
+                    60);
     }
 
     QTemporaryDir dir;
@@ -63,12 +79,6 @@ protected:
     QStringList ticked;
     TQCheckThumbGrid grid;
 };
-
-bool near(QRgb a, QRgb b, int tolerance = 24) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
 
 } // namespace
 
@@ -261,11 +271,7 @@ TEST_F(GridFixture, MissingFolderGivesErrorPicturesUntilTheNextReload) {
         20000));
     grid.repaint();
     // The folder that is listed like a picture shows the error picture.
-    const QRect cell = grid.ItemRect(3);
-    const QImage shot = grid.viewport()->grab().toImage();
-    // The crossing of the red cross, fitted into the box.
-    const QRgb mark = shot.pixel(cell.left() + 14 + 45, cell.top() + 14 + 52);
-    EXPECT_TRUE(near(mark, qRgb(200, 40, 40), 60)) << qRed(mark) << " " << qGreen(mark);
+    EXPECT_TRUE(errorShownAt(3));
     EXPECT_TRUE(grid.UnreachableFolder().isEmpty());
 
     // The card is pulled: every cell fails at once and the folder is recorded.
@@ -276,6 +282,48 @@ TEST_F(GridFixture, MissingFolderGivesErrorPicturesUntilTheNextReload) {
     EXPECT_TRUE(grid.idle());
     grid.Reload(false, false, false);
     EXPECT_TRUE(grid.UnreachableFolder().isEmpty());
+}
+
+TEST_F(GridFixture, AFailedThumbnailIsTriedAgainOnceItsFileChanged) {
+    makePictures(2);
+    const QString finished = entries[1].mid(1); // green: unlike the error picture's red cross
+    // A picture still being copied in: only its first bytes are there yet.
+    QFile source(finished);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    source.close();
+    const QString late = folder + QStringLiteral("late.jpg");
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(late);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    write(whole.left(40));
+    entries = {QLatin1Char(';') + late};
+    const auto settle = [&] {
+        grid.viewport()->repaint();
+        return QTest::qWaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return grid.idle();
+            },
+            20000);
+    };
+    grid.Reload(true, false, true);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(errorShownAt(0));
+
+    // Unchanged, it is not read again.
+    grid.viewport()->repaint();
+    EXPECT_TRUE(grid.idle());
+
+    // The copy has finished: the next paint makes the thumbnail.
+    write(whole);
+    grid.viewport()->repaint();
+    EXPECT_FALSE(grid.idle());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(near(pixelAtThumbnail(0), kColours[1]));
+    EXPECT_FALSE(errorShownAt(0));
 }
 
 TEST_F(GridFixture, PrecachingFillsTheDiskCacheAheadOfTheUser) {

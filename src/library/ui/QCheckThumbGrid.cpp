@@ -697,17 +697,20 @@ TQCheckThumbGrid::Thumb TQCheckThumbGrid::thumbnailFor(const QString& fileName) 
         thumb.kind = Thumb::Ready;
         return thumb;
     }
-    if (failed_.contains(fileName)) {
-        thumb.kind = Thumb::Error;
-        return thumb;
+    if (const auto failed = failed_.constFind(fileName); failed != failed_.cend()) {
+        if (!retryAfterFailure(fileName, *failed, unreachableFolder_)) {
+            thumb.kind = Thumb::Error;
+            return thumb;
+        }
+        failed_.erase(failed);
     }
     if (pending_.contains(fileName))
         return thumb;
     const ThumbnailPlan plan =
         planThumbnail(fileName, SupportedFormats, NonSupportedFormatThumb, unreachableFolder_);
     if (plan.error) {
+        failed_.insert(fileName, failureStamp(fileName, unreachableFolder_));
         unreachableFolder_ = unreachableFolderAfterError(fileName, unreachableFolder_);
-        failed_.insert(fileName);
         thumb.kind = Thumb::Error;
         return thumb;
     }
@@ -779,17 +782,22 @@ void TQCheckThumbGrid::startJob(const Job& job) {
         thread_local TIEFunctions functions;
         thread_local const bool lowered = lowerWorkerPriority();
         (void)lowered;
+        // Taken before the read, so a file that grows during it is tried again.
+        const FileStamp stamp = fileStampOf(job.file);
         QImage image;
         const bool ok = LoadThumbnailImage(functions, job.source, look, image);
         QMetaObject::invokeMethod(
             this,
-            [this, job, image, ok, look, generation] { jobDone(job, image, ok, look, generation); },
+            [this, job, image, ok, look, generation, stamp] {
+                jobDone(job, image, ok, look, generation, stamp);
+            },
             Qt::QueuedConnection);
     });
 }
 
 void TQCheckThumbGrid::jobDone(const Job& job, const QImage& image, bool ok,
-                               const ThumbnailLook& look, quint64 generation) {
+                               const ThumbnailLook& look, quint64 generation,
+                               const FileStamp& stamp) {
     --inFlight_;
     pending_.remove(job.file);
     if (look == look_) {
@@ -799,7 +807,7 @@ void TQCheckThumbGrid::jobDone(const Job& job, const QImage& image, bool ok,
             if (job.source == job.file && cache_->DiskCacheMaxCacheCount > 0)
                 cache_->AddToDiskCache(image, job.file);
         } else if (!job.precache) {
-            failed_.insert(job.file);
+            failed_.insert(job.file, stamp);
             unreachableFolder_ = unreachableFolderAfterError(job.file, unreachableFolder_);
         }
     }

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -192,7 +193,7 @@ private:
     void dispatch();
     void startJob(const Job& job);
     void jobDone(const Job& job, const QImage& image, bool ok, const ThumbnailLook& look,
-                 quint64 generation);
+                 quint64 generation, const FileStamp& stamp);
     // Items of the rows on show (and the one below), first and one past last.
     [[nodiscard]] std::pair<int, int> visibleItems() const;
     [[nodiscard]] bool visibleItem(const QString& fileName) const;
@@ -225,7 +226,9 @@ private:
     int inFlight_ = 0;
     QSet<QString> pending_;
     QList<Job> wanted_;
-    QSet<QString> failed_;
+    // Thumbnails that failed, with their file as it was then; a changed file
+    // is tried again at its next paint.
+    QHash<QString, FileStamp> failed_;
     bool dispatchQueued_ = false;
     bool precacheInFlight_ = false;
     bool programmaticScroll_ = false;
