@@ -1,6 +1,9 @@
 #include "library/GridGeometry.h"
 
+#include "foundation/QRoutine.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace palvo {
@@ -27,6 +30,16 @@ int rowHeightFor(TThumbDisplayType type, int thumbnailHeight, int fontPixels) {
         break;
     }
     return fontPixels;
+}
+
+int fontPixelsFor(double points, int pixelsPerInch) {
+    return RoundHalfEven(points * pixelsPerInch / 72.0);
+}
+
+int fontPointsFor(int pixels, int pixelsPerInch) {
+    if (pixelsPerInch <= 0)
+        return 0;
+    return RoundHalfEven(double(pixels) * 72.0 / pixelsPerInch);
 }
 
 int columnCountFor(int controlWidth, int columnWidth) {

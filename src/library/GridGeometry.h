@@ -22,6 +22,16 @@ inline constexpr int kGridWidthAllowance = 20;
 [[nodiscard]] int columnWidthFor(TThumbDisplayType type, int thumbnailWidth, int filenameTextWidth);
 // fontPixels: the drawing font's height in pixels (F).
 [[nodiscard]] int rowHeightFor(TThumbDisplayType type, int thumbnailHeight, int fontPixels);
+
+// The point size of the font a drawing surface holds before any font has been
+// chosen into it (before the grid's first paint).
+inline constexpr int kSurfaceDefaultFontPoints = 8;
+// F: a font of `points` points on a surface of `pixelsPerInch`, in pixels
+// (rounded, halves to even).
+[[nodiscard]] int fontPixelsFor(double points, int pixelsPerInch);
+// The whole point size of a font given by its pixel height (rounded, halves
+// to even), as a font set by pixels reports it.
+[[nodiscard]] int fontPointsFor(int pixels, int pixelsPerInch);
 // (control width - 20) div column width, at least 1.
 [[nodiscard]] int columnCountFor(int controlWidth, int columnWidth);
 // Rows for n items: n div cols, one more for a partial row when cols < n,

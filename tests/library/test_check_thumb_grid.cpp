@@ -84,7 +84,10 @@ protected:
 
 TEST_F(GridFixture, MainWindowCellsAndColumns) {
     EXPECT_EQ(grid.ColWidth(), 118);
-    EXPECT_EQ(grid.RowHeight(), 9 + 75 + 32);
+    // The rows were sized before the first paint, with the drawing surface's
+    // own 8-point font: 11 pixels at 96 dpi.
+    ASSERT_EQ(grid.logicalDpiY(), 96);
+    EXPECT_EQ(grid.RowHeight(), 11 + 75 + 32);
     EXPECT_EQ(grid.ColCount(), 2);
     makePictures(5);
     grid.Reload(true, true, true);
@@ -93,6 +96,15 @@ TEST_F(GridFixture, MainWindowCellsAndColumns) {
     EXPECT_EQ(grid.CurrentIndex, 0);
     EXPECT_EQ(grid.SelectedCount(), 1);
     EXPECT_TRUE(grid.IsSelected(0));
+}
+
+TEST_F(GridFixture, RowsSizedAfterAPaintMeasureTheGridsFont) {
+    makePictures(1);
+    grid.Reload(true, true, true);
+    grid.repaint();
+    // Tahoma at 9 pixels is a 7-point font: 9 pixels at 96 dpi.
+    grid.setThumbDisplayType(TThumbDisplayType::tdtLargeIcon);
+    EXPECT_EQ(grid.RowHeight(), 9 + 75 + 32);
 }
 
 TEST_F(GridFixture, EmptyListShowsOneRowAndIgnoresInput) {

@@ -15,6 +15,27 @@ TEST(GridGeometry, CellSizesOfTheThreeDisplayTypes) {
     EXPECT_EQ(rowHeightFor(TThumbDisplayType::tdtFilename, 75, 11), 11);
 }
 
+TEST(GridGeometry, FontHeightFromPointsAndPixelsPerInch) {
+    const struct {
+        double points;
+        int perInch, pixels;
+    } toPixels[] = {
+        {8, 96, 11}, // 10.67: a new surface's font at 96 dpi gives 118-pixel rows
+        {8, 120, 13},  {7, 96, 9},   {9, 96, 12},
+        {6, 100, 8},   {9, 100, 12}, // 12.5: halves go to even
+        {27, 100, 38},               // 37.5
+    };
+    for (const auto& c : toPixels)
+        EXPECT_EQ(fontPixelsFor(c.points, c.perInch), c.pixels)
+            << c.points << " pt at " << c.perInch;
+    const struct {
+        int pixels, perInch, points;
+    } toPoints[] = {{9, 96, 7}, {11, 96, 8}, {12, 96, 9}, {5, 80, 4}, {15, 80, 14}, {9, 0, 0}};
+    for (const auto& c : toPoints)
+        EXPECT_EQ(fontPointsFor(c.pixels, c.perInch), c.points)
+            << c.pixels << " px at " << c.perInch;
+}
+
 TEST(GridGeometry, ColumnsAndRows) {
     const struct {
         int width, columns;

@@ -6,7 +6,6 @@
 #include "library/GridArtwork.h"
 #include "library/TextRoutines.h"
 
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -146,8 +145,18 @@ void TQCheckThumbGrid::setAttachedIEFunctions(TIEFunctions* functions) {
     cache_->setFunctions(functions_);
 }
 
+int TQCheckThumbGrid::drawingFontPixels() const {
+    const int perInch = logicalDpiY();
+    if (!fontChosen_)
+        return fontPixelsFor(kSurfaceDefaultFontPoints, perInch);
+    const QFont f = font();
+    const double points =
+        f.pointSizeF() > 0 ? f.pointSizeF() : fontPointsFor(f.pixelSize(), perInch);
+    return fontPixelsFor(points, perInch);
+}
+
 void TQCheckThumbGrid::updateCellSize() {
-    const int fontPixels = QFontInfo(font()).pixelSize();
+    const int fontPixels = drawingFontPixels();
     colWidth_ = std::max(1, columnWidthFor(look_.displayType, look_.width, filenameTextWidth_));
     rowHeight_ = std::max(1, rowHeightFor(look_.displayType, look_.height, fontPixels));
     cache_->setThumbnailSize(look_.width, look_.height);
@@ -628,9 +637,10 @@ void TQCheckThumbGrid::paintCell(QPainter& painter, int column, int row) {
     }
 
     painter.setFont(font());
+    fontChosen_ = true;
     painter.setPen(TextColor);
     const QFontMetrics metrics = painter.fontMetrics();
-    const int available = nameAvailableWidth(look_.displayType, colWidth_, filenameTextWidth_);
+    const int available = nameAvailableWidth(look_.displayType, cell.width(), filenameTextWidth_);
     if (look_.displayType != TThumbDisplayType::tdtIconInfo) {
         const QString name =
             fitNameToWidth(metrics, available, gridDisplayName(fileName, HideFileExtensions));

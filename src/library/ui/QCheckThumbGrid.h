@@ -169,6 +169,9 @@ private:
         QImage image;
     };
     void updateCellSize();
+    // F: the height in pixels of the font the cells are drawn with; until the
+    // first cell is painted that is the drawing surface's default font.
+    [[nodiscard]] int drawingFontPixels() const;
     void updateColumns();
     void updateScrollBar();
     void setTopRow(int row, bool byUser);
@@ -214,6 +217,7 @@ private:
     int itemCount_ = 0;
     QSet<int> selected_;
     bool updating_ = false;
+    bool fontChosen_ = false;
     bool checkClick_ = false;
     bool pressInvalid_ = false;
     bool extending_ = false;
