@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +106,23 @@ TEST_F(GridFixture, RowsSizedAfterAPaintMeasureTheGridsFont) {
     // Tahoma at 9 pixels is a 7-point font: 9 pixels at 96 dpi.
     grid.setThumbDisplayType(TThumbDisplayType::tdtLargeIcon);
     EXPECT_EQ(grid.RowHeight(), 9 + 75 + 32);
+}
+
+TEST_F(GridFixture, TheScrollBarHandleStandsOutFromItsGroove) {
+    QScrollBar* bar = grid.verticalScrollBar();
+    makePictures(2);
+    grid.Reload(true, true, true);
+    EXPECT_FALSE(bar->isEnabled()); // nothing to scroll: a quiet handle
+    entries.clear();
+    makePictures(20);
+    grid.Reload(true, true, true);
+    EXPECT_TRUE(bar->isEnabled());
+    ASSERT_GT(bar->maximum(), 0);
+    const QImage shot = bar->grab().toImage();
+    // At the top: the handle there, the bare groove at the foot.
+    const int handle = qGray(shot.pixel(shot.width() / 2, 10));
+    const int groove = qGray(shot.pixel(shot.width() / 2, shot.height() - 3));
+    EXPECT_GE(groove - handle, 60) << "handle " << handle << " on groove " << groove;
 }
 
 TEST_F(GridFixture, EmptyListShowsOneRowAndIgnoresInput) {

@@ -130,6 +130,17 @@ void TQCheckThumbGrid::applyMainWindowLook() {
     f.setBold(true);
     setFont(f);
     setFrameShape(QFrame::NoFrame);
+    // A handle that stands out from its groove, without arrow buttons.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #EDF1F6; width: 12px; margin: 0; border: none; }"
+        "QScrollBar::handle:vertical { background: #9AA8BA; min-height: 28px;"
+        " border-radius: 4px; margin: 2px; }"
+        "QScrollBar::handle:vertical:hover { background: #6F8096; }"
+        "QScrollBar::handle:vertical:pressed { background: #2B6CB0; }"
+        "QScrollBar::handle:vertical:disabled { background: #DDE3EA; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none;"
+        " background: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     look_.width = 90;
     look_.height = 75;
     setThumbDisplayType(TThumbDisplayType::tdtLargeIcon);
@@ -199,6 +210,8 @@ void TQCheckThumbGrid::updateScrollBar() {
     const bool was = programmaticScroll_;
     programmaticScroll_ = true;
     bar->setRange(0, std::max(0, rowCount_ - visible));
+    // With nothing to scroll the handle fills the groove: shown quiet then.
+    bar->setEnabled(bar->maximum() > 0);
     bar->setPageStep(visible);
     bar->setSingleStep(1);
     programmaticScroll_ = was;
