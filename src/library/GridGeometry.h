@@ -40,10 +40,21 @@ inline constexpr int kSurfaceDefaultFontPoints = 8;
 // The scroll bar's height + n x 118 + 10.
 [[nodiscard]] int widthForColumns(int columns, int scrollBarHeight);
 
+// Left edge of a column. With a pane width of at least columnCount x
+// columnWidth the columns share the whole pane (column c starts at
+// c x paneWidth div columnCount), so the cells leave no strip beside the
+// last column; otherwise (and for paneWidth 0) every column is columnWidth
+// wide. Column columnCount gives the right edge of the last one.
+[[nodiscard]] int columnLeft(int column, int columnCount, int columnWidth, int paneWidth);
+// The column that holds x (0 <= x), columnCount when x lies past the last.
+[[nodiscard]] int columnAtX(int x, int columnCount, int columnWidth, int paneWidth);
+
 // Item index of a cell, -1 when it holds no item.
 [[nodiscard]] int itemAt(int column, int row, int columnCount, int itemCount);
 
-// The box the thumbnail is fitted into.
+// The box the thumbnail is fitted into: 14 pixels in from the cell's top
+// and, for large icons, centred across the cell (14 in from its left at the
+// column width); the small types sit 14 in from the left.
 [[nodiscard]] QRect thumbnailBox(const QRect& cell, TThumbDisplayType type, int thumbnailWidth,
                                  int thumbnailHeight);
 // The 15 x 15 check-box square.

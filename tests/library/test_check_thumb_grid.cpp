@@ -108,6 +108,31 @@ TEST_F(GridFixture, RowsSizedAfterAPaintMeasureTheGridsFont) {
     EXPECT_EQ(grid.RowHeight(), 9 + 75 + 32);
 }
 
+TEST_F(GridFixture, ColumnsShareThePaneSoNamesGetTheRoom) {
+    grid.resize(320, 360);
+    const int pane = grid.viewport()->width();
+    ASSERT_EQ(grid.ColCount(), 2);
+    EXPECT_EQ(grid.ItemRect(0), QRect(0, 0, pane / 2, 118));
+    EXPECT_EQ(grid.ItemRect(1).left(), pane / 2);
+    EXPECT_EQ(grid.ItemRect(1).right(), pane - 1);
+    makePictures(4);
+    grid.Reload(true, true, true);
+    grid.repaint();
+    // No strip of the grid's colour beside the last column.
+    const QImage shot = grid.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(pane - 2, 60), QColor(Qt::white).rgb());
+    // Presses find the wider cells: a tick on the right column's box, a
+    // selection in its far right.
+    const QString fourth = entries[3].mid(1);
+    QSignalSpy checks(&grid, &TQCheckThumbGrid::OnCheckItem);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkPoint(3));
+    ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(checks[0][0].toString(), fourth);
+    EXPECT_EQ(grid.CurrentIndex, 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(pane - 4, 118 + 40));
+    EXPECT_EQ(grid.CurrentIndex, 3);
+}
+
 TEST_F(GridFixture, TheScrollBarHandleStandsOutFromItsGroove) {
     QScrollBar* bar = grid.verticalScrollBar();
     makePictures(2);

@@ -114,6 +114,7 @@ void TQCheckThumbGrid::setColours256(bool on) {
 void TQCheckThumbGrid::applyMainWindowLook() {
     ThumbnailAlwaysAddBorder = false;
     CenterText = true;
+    StretchColumns = true;
     ThumbnailColorSelected = QColor(213, 213, 213);
     ThumbnailColorUnselected = Qt::white;
     GridColor = QColor(244, 244, 244);
@@ -219,7 +220,10 @@ void TQCheckThumbGrid::updateScrollBar() {
 }
 
 QRect TQCheckThumbGrid::CellRect(int column, int row) const {
-    return {column * colWidth_, (row - topRow_) * rowHeight_, colWidth_, rowHeight_};
+    const int pane = StretchColumns ? viewport()->width() : 0;
+    const int left = columnLeft(column, colCount_, colWidth_, pane);
+    return {left, (row - topRow_) * rowHeight_,
+            columnLeft(column + 1, colCount_, colWidth_, pane) - left, rowHeight_};
 }
 
 QRect TQCheckThumbGrid::ItemRect(int index) const {
@@ -435,6 +439,8 @@ void TQCheckThumbGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateColumns();
     updateScrollBar();
+    if (StretchColumns)
+        viewport()->update();
 }
 
 // ------------------------------------------------------------------ mouse and keys
@@ -442,7 +448,8 @@ void TQCheckThumbGrid::resizeEvent(QResizeEvent* event) {
 int TQCheckThumbGrid::itemAtPoint(QPoint position) const {
     if (position.x() < 0 || position.y() < 0 || colWidth_ <= 0 || rowHeight_ <= 0)
         return -1;
-    const int column = position.x() / colWidth_;
+    const int column =
+        columnAtX(position.x(), colCount_, colWidth_, StretchColumns ? viewport()->width() : 0);
     const int row = position.y() / rowHeight_ + topRow_;
     return itemAt(column, row, colCount_, itemCount_);
 }

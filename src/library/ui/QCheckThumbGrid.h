@@ -51,6 +51,9 @@ public:
     bool HighlightCurrentCell = true;
     bool ThumbnailAlwaysAddBorder = true;
     bool CenterText = false;
+    // The columns share the pane's whole width (each at least the column
+    // width), so names get the room and no strip is left beside the cells.
+    bool StretchColumns = false;
     bool HideFileExtensions = false;
     QColor ThumbnailColorSelected{0, 0, 128};
     QColor ThumbnailColorUnselected{244, 244, 244};
@@ -65,7 +68,7 @@ public:
     bool BlockDrawing = false;
     void setColours256(bool on);
     // The main window's look: the project's artwork, white cells, grey grid,
-    // Tahoma bold 9 pixels, large icons, centred names.
+    // Tahoma bold 9 pixels, large icons, centred names, stretched columns.
     void applyMainWindowLook();
 
     // The list shown (not owned); nullptr detaches.
