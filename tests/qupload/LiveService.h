@@ -102,10 +102,11 @@ struct UploadRunAgainstService {
     palvo::testing::DialogDriver driver;
 };
 
-// What preparing for an upload left in the temporary folder; empty after
-// every run, whatever its end.
+// What preparing for an upload left in the temporary folder (prepared files,
+// run folders); empty after every run, whatever its end.
 inline QStringList PreparedLeftovers() {
-    return QDir(TempFolder()).entryList({"*.jpg", "*.JPG", "~plvlist*"}, QDir::Files);
+    return QDir(TempFolder())
+        .entryList({"*.jpg", "*.JPG", "palvo-run-*"}, QDir::Files | QDir::Dirs);
 }
 
 } // namespace palvo::test

@@ -4,6 +4,7 @@
 #include "upload/CameraPhotos.h"
 #include "upload/CommandLineJob.h"
 #include "upload/PalvoFile.h"
+#include "upload/RunFolder.h"
 #include "upload/UploadPictures.h"
 
 #include <QDir>
@@ -193,8 +194,34 @@ TEST_F(CommandLineProgram, UploadHandsThePicturesOverAndAlwaysCleansUp) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("The upload did not succeed (upload library result -6)"))
         << r.err.toStdString();
-    EXPECT_EQ(QDir(TempFolder()).entryList({"*.jpg", "*.JPG", "~plvlist*"}, QDir::Files),
+    EXPECT_EQ(QDir(TempFolder())
+                  .entryList({"*.jpg", "*.JPG", "palvo-run-*"}, QDir::Files | QDir::Dirs),
               QStringList());
+}
+
+// The temporary folder is shared: a list left there by anyone, and a run
+// going on at the same time, lose nothing to the job.
+TEST_F(CommandLineProgram, UploadTouchesNothingOutsideItsOwnFolder) {
+    makeFolder();
+    const QString mine = dir.path() + "/mine/holiday.jpg";
+    ASSERT_TRUE(putFile(mine, "the user's picture"));
+    for (const char* planted : {"~plvlist-cmd.dat", "~plvlist.dat"})
+        ASSERT_TRUE(putFile(TempFolder() + planted, (mine + "\r\n").toUtf8()));
+    // Another run, from the window or the command line, still uploading.
+    RunFolder other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_TRUE(putFile(other.path() + "IMG_100.JPG", "being uploaded"));
+
+    const QString config = dir.path() + "/QUpload.dat";
+    ASSERT_TRUE(putFile(config, "[General]\r\n[Service]\r\nSERVER=\r\n"));
+    QProcessEnvironment extra;
+    extra.insert("QUPLOAD_CONFIG", config);
+    const Run r = run({"--upload", photos}, extra);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(fileBytes(mine), "the user's picture");
+    EXPECT_EQ(fileBytes(other.path() + "IMG_100.JPG"), "being uploaded");
+    EXPECT_EQ(QDir(TempFolder()).entryList({"palvo-run-*"}, QDir::Dirs),
+              QStringList{fileNameOf(ExcludeTrailingSeparator(other.path()))});
 }
 
 } // namespace
