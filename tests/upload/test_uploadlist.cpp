@@ -5,7 +5,9 @@
 #include "upload/UploadList.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace palvo;
 using palvo::test::fileBytes;
@@ -22,6 +24,18 @@ protected:
 
     QString work(const QString& name) { return list.GetWorkDirectory() + name; }
     QByteArray stored() { return fileBytes(list.listFilePath()); }
+    // A copy the program wrote into the work folder, as the save for upload does.
+    QString programCopy(const QString& name) {
+        const QString copy = work(name);
+        EXPECT_TRUE(putFile(copy, "edited for the frame"));
+        list.NoteWorkCopy(copy);
+        return copy;
+    }
+    static QStringList trashed() {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                    "/Trash/files")
+            .entryList(QDir::Files);
+    }
 };
 
 TEST_F(UploadListTest, AddsEachPictureOnceInOrderAndSavesEveryTime) {
@@ -48,8 +62,7 @@ TEST_F(UploadListTest, FindsMarkedAndBareEntriesByEitherForm) {
 }
 
 TEST_F(UploadListTest, RemovingAWorkCopyAsksAndCancelKeepsEntryAndFile) {
-    const QString copy = work("edited.jpg");
-    ASSERT_TRUE(putFile(copy, "x"));
+    const QString copy = programCopy("edited.jpg");
     list.AddToUploadList(copy);
     test::ScriptedMessages messages(true);
     messages.answers = {mrCancel};
@@ -62,16 +75,36 @@ TEST_F(UploadListTest, RemovingAWorkCopyAsksAndCancelKeepsEntryAndFile) {
     EXPECT_TRUE(list.RemoveFromUploadList(";" + copy));
     EXPECT_TRUE(list.isEmpty());
     EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(trashed().contains("edited.jpg"));
     EXPECT_EQ(stored(), "");
 }
 
-TEST_F(UploadListTest, WorkCopyGoesWithoutQuestionWhenConfirmationIsOffEvenUnlisted) {
+// Taking a picture off the list never costs the user a picture: only a
+// listed copy the program wrote into the work folder leaves it, and only to
+// the trash. The work folder may well be a folder of the user's pictures.
+TEST_F(UploadListTest, OnlyTheProgramsOwnListedCopiesLeaveTheWorkFolder) {
     env.settings.ConfirmDeleteUploadPic = false;
-    const QString copy = work("never-listed.jpg");
-    ASSERT_TRUE(putFile(copy, "x"));
+    env.settings.WorkFolder = env.path("My Pictures");
+    const QString users = work("users.jpg");
+    ASSERT_TRUE(putFile(users, "the user's picture"));
+    list.AddToUploadList(users);
+    const QString unlisted = programCopy("unlisted.jpg");
+    const QString replaced = programCopy("replaced.jpg");
+    ASSERT_TRUE(QFile::remove(replaced));
+    ASSERT_TRUE(putFile(replaced, "the user's picture under that name"));
+    list.AddToUploadList(replaced);
+    const QString copy = programCopy("copy.jpg");
+    list.AddToUploadList(copy);
+
     test::ScriptedMessages messages(true);
-    EXPECT_TRUE(list.RemoveFromUploadList(copy));
+    for (const QString& path : {users, unlisted, replaced, copy})
+        EXPECT_TRUE(list.RemoveFromUploadList(path));
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(fileBytes(users), "the user's picture");
+    EXPECT_EQ(fileBytes(unlisted), "edited for the frame");
+    EXPECT_EQ(fileBytes(replaced), "the user's picture under that name");
     EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(trashed().contains("copy.jpg"));
     EXPECT_TRUE(messages.log.isEmpty());
 }
 
@@ -123,8 +156,7 @@ TEST_F(UploadListTest, UpdateFollowsRenamesAndDeletionsAndAlwaysSaves) {
 }
 
 TEST_F(UploadListTest, DeletingAListedWorkCopyAnsweredCancelStillSaves) {
-    const QString copy = work("e.jpg");
-    ASSERT_TRUE(putFile(copy, "x"));
+    const QString copy = programCopy("e.jpg");
     list.AddToUploadList(copy);
     ASSERT_TRUE(putFile(list.listFilePath(), "stale\r\n"));
     test::ScriptedMessages messages(true);
