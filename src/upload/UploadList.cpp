@@ -62,12 +62,32 @@ int UploadList::FindInUploadList(const QString& path) const {
     return -1;
 }
 
-void UploadList::AddToUploadList(const QString& path) {
-    if (path.isEmpty())
-        return;
+namespace {
+
+// One line of "upload.dat" each: a name with a line break would come back
+// as two broken entries.
+bool refusedForTheList(const QString& path) {
+    if (!path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r')))
+        return false;
+    QString shown = fileNameOf(entryPath(path));
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    qMessageDlg(LoadStrFromRes(QStringLiteral("The picture \"%s\" can't be put on the upload "
+                                              "list because its name holds a line break. "
+                                              "Rename it, then tick it again."),
+                               shown),
+                MsgType::Information, mbOK);
+    return true;
+}
+
+} // namespace
+
+bool UploadList::AddToUploadList(const QString& path) {
+    if (path.isEmpty() || refusedForTheList(path))
+        return false;
     if (FindInUploadList(path) < 0)
         entries_.append(path);
     SaveUploadList();
+    return true;
 }
 
 bool UploadList::RemoveFromUploadList(const QString& path) {
@@ -91,7 +111,10 @@ void UploadList::UpdateUploadFile(const QString& oldPath, const QString& newPath
     if (index < 0) {
         SaveUploadList();
     } else if (!newPath.isEmpty()) {
-        entries_[index] = newPath;
+        if (refusedForTheList(newPath))
+            entries_.removeAt(index);
+        else
+            entries_[index] = newPath;
         SaveUploadList();
     } else {
         // Saves on every path, also when the question is answered Cancel.

@@ -34,8 +34,10 @@ public:
 
     // Index of the entry that is the path or ";" + path, or -1.
     [[nodiscard]] int FindInUploadList(const QString& path) const;
-    // Appends a path not yet listed and saves; an empty path is ignored.
-    void AddToUploadList(const QString& path);
+    // Appends a path not yet listed and saves; an empty path is ignored. A
+    // path holding a line break can't be kept in "upload.dat": it is refused
+    // with a message (false).
+    bool AddToUploadList(const QString& path);
     // Takes the picture off the list and saves. Only a listed picture that is
     // one of the program's own work copies (IsWorkCopy) loses its file: with
     // ConfirmDeleteUploadPic the user is asked first (false when the answer
@@ -44,7 +46,8 @@ public:
     // in the work folder or not, stays untouched.
     bool RemoveFromUploadList(const QString& path);
     // Follows a rename or move (newPath) or a deletion (empty newPath) of a
-    // file; the list is saved in every case.
+    // file; the list is saved in every case. A new path holding a line break
+    // takes the entry off the list, with the message of AddToUploadList.
     void UpdateUploadFile(const QString& oldPath, const QString& newPath);
     // The folder part of the path, with a trailing "/", is the work folder.
     [[nodiscard]] bool InWorkFolder(const QString& path) const;

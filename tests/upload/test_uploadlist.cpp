@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "foundation/TextListFile.h"
 #include "support/ScriptedMessages.h"
 #include "upload/UploadFixtures.h"
 #include "upload/UploadList.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace palvo;
 using palvo::test::fileBytes;
@@ -180,3 +182,44 @@ TEST_F(UploadListTest, LoadsWhatWasSavedMarksIncludedAndToleratesMissingFile) {
 }
 
 } // namespace
+
+// Every entry is one line of "upload.dat": a name with a line break would
+// come back as two broken entries, so it is refused with a message.
+TEST_F(UploadListTest, NamesWithLineBreaksAreRefusedWithAMessage) {
+    list.AddToUploadList("/p/a.jpg");
+    test::ScriptedMessages messages(true);
+    for (const char* name : {"/p/two\nlines.jpg", "/p/two\r\nlines.jpg", ";/p/cr\r.jpg"})
+        list.AddToUploadList(QString::fromUtf8(name));
+    EXPECT_EQ(list.entries(), QStringList{"/p/a.jpg"});
+    ASSERT_EQ(messages.shown.size(), 3);
+    EXPECT_EQ(messages.shown[0], "The picture \"two lines.jpg\" can't be put on the upload list "
+                                 "because its name holds a line break. Rename it, then tick it "
+                                 "again.");
+    // A move to such a name takes the entry off the list.
+    list.UpdateUploadFile("/p/a.jpg", "/q/new\nfolder/a.jpg");
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(messages.shown.size(), 4);
+    EXPECT_EQ(stored(), "");
+}
+
+// A list is written whole or not at all, and read whole or not at all: one
+// over the limit never comes back with its last path torn.
+TEST(TextListFile, ListsOverTheLimitAreNeitherWrittenNorReadInPart) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/upload.dat";
+    ASSERT_TRUE(WriteTextList(path, {"/p/first.jpg"}));
+    QStringList big;
+    QByteArray bytes;
+    const QString name = "/pictures/" + QString(100, 'x') + "/IMG_%1.jpg";
+    for (int i = 0; bytes.size() <= kMaxTextListBytes; ++i) {
+        big << name.arg(i);
+        bytes += big.last().toUtf8() + "\r\n";
+    }
+    EXPECT_FALSE(WriteTextList(path, big));
+    EXPECT_EQ(fileBytes(path), "/p/first.jpg\r\n");
+
+    ASSERT_TRUE(putFile(path, bytes));
+    QStringList lines{"kept?"};
+    EXPECT_FALSE(ReadTextList(path, &lines));
+    EXPECT_TRUE(lines.isEmpty());
+}
