@@ -90,7 +90,9 @@ protected:
         QStringList out;
         QString err;
     };
-    Run run(const QStringList& args, const QProcessEnvironment& extra = {}) {
+    // shell: commands run before the program in the same shell (limits).
+    Run run(const QStringList& args, const QProcessEnvironment& extra = {},
+            const QString& shell = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
@@ -99,7 +101,11 @@ protected:
         for (const QString& key : extra.keys())
             env.insert(key, extra.value(key));
         p.setProcessEnvironment(env);
-        p.start(QString(PALVO_PROGRAM_DIR) + "/PSender", args);
+        const QString program = QString(PALVO_PROGRAM_DIR) + "/PSender";
+        if (shell.isEmpty())
+            p.start(program, args);
+        else
+            p.start("/bin/sh", QStringList{"-c", shell + "; exec \"$0\" \"$@\"", program} + args);
         EXPECT_TRUE(p.waitForFinished(240000));
         Run r;
         r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -163,6 +169,20 @@ TEST_F(CommandLineProgram, PreparesAFolderInOrderAndReportsTheBrokenPicture) {
     const Run again = run({"--prepare", photos, "--out", out});
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), names.size());
+}
+
+// A write that fails says why, in the system's words, on the picture's one line.
+TEST_F(CommandLineProgram, AFailedWriteSaysWhy) {
+    ASSERT_TRUE(writeJpeg(photos + "/noise.jpg", noiseImage(800, 600, 5)));
+    // Files may not grow past 4 blocks: the prepared picture can't be written.
+    const Run r = run({"--prepare", photos + "/noise.jpg", "--out", out}, {},
+                      "trap '' XFSZ; ulimit -f 4");
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+    EXPECT_EQ(lines[0], photos + "/noise.jpg: cannot prepare: Could not write " + out +
+                            "/noise.jpg: File too large");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(CommandLineProgram, UsageErrorsAndMissingInputsAreClear) {
