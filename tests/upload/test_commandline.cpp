@@ -175,8 +175,8 @@ TEST_F(CommandLineProgram, PreparesAFolderInOrderAndReportsTheBrokenPicture) {
 TEST_F(CommandLineProgram, AFailedWriteSaysWhy) {
     ASSERT_TRUE(writeJpeg(photos + "/noise.jpg", noiseImage(800, 600, 5)));
     // Files may not grow past 4 blocks: the prepared picture can't be written.
-    const Run r = run({"--prepare", photos + "/noise.jpg", "--out", out}, {},
-                      "trap '' XFSZ; ulimit -f 4");
+    const Run r =
+        run({"--prepare", photos + "/noise.jpg", "--out", out}, {}, "trap '' XFSZ; ulimit -f 4");
     EXPECT_EQ(r.code, 1);
     const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
@@ -214,9 +214,9 @@ TEST_F(CommandLineProgram, UploadHandsThePicturesOverAndAlwaysCleansUp) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("The upload did not succeed (upload library result -6)"))
         << r.err.toStdString();
-    EXPECT_EQ(QDir(TempFolder())
-                  .entryList({"*.jpg", "*.JPG", "palvo-run-*"}, QDir::Files | QDir::Dirs),
-              QStringList());
+    EXPECT_EQ(
+        QDir(TempFolder()).entryList({"*.jpg", "*.JPG", "palvo-run-*"}, QDir::Files | QDir::Dirs),
+        QStringList());
 }
 
 // The temporary folder is shared: a list left there by anyone, and a run

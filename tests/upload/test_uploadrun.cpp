@@ -4,9 +4,9 @@
 #include "foundation/Progress.h"
 #include "foundation/QFileRoutine.h"
 #include "support/ScriptedMessages.h"
+#include "upload/RunFolder.h"
 #include "upload/UploadList.h"
 #include "upload/UploadPictures.h"
-#include "upload/RunFolder.h"
 #include "upload/UploadRun.h"
 #include "upload/Uploadiface.h"
 
@@ -213,8 +213,8 @@ TEST_F(UploadRunTest, OnlyTheRunsOwnFolderAndThoseOfDeadRunsAreDeleted) {
     // What a run that died left: its folder, which nobody holds any more.
     const QString dead = tmp + "palvo-run-dead00/";
     ASSERT_TRUE(putFile(dead + "one.jpg", "left by a crash"));
-    ASSERT_TRUE(QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     list.AddToUploadList(picture("one.jpg", {800, 600}));
     ScriptedMessages messages(true);
