@@ -162,6 +162,20 @@ protected:
         return path;
     }
 
+    // Three pictures p0.jpg … p2.jpg, sent at about a second each (each is
+    // more than two of the throttled transfer's 16 KB steps).
+    QStringList threeSlowPictures() {
+        QStringList files;
+        for (int i = 0; i < 3; ++i)
+            files << prepare(QString("p%1.jpg").arg(i),
+                             makeJpeg(300, 200, 90, true, quint32(i + 1)));
+        const qint64 size = QFileInfo(files[0]).size();
+        EXPECT_GT(size, 40000);
+        EXPECT_LT(size, 65499);
+        writeConfig(service->url(), QString("MAX_SEND_SPEED=%1\r\n").arg(size));
+        return files;
+    }
+
     // Without sizes, each file's own size is passed, as the program does.
     int upload(const QStringList& files, QStringList widths = {}, QStringList heights = {}) {
         if (widths.isEmpty() && heights.isEmpty()) {
@@ -340,14 +354,7 @@ TEST_F(QUploadTest, StoppedServiceAndSilentServerAreNetworkFailures) {
 
 TEST_F(QUploadTest, CancelDuringTheThirdFileKeepsTheFirstTwoAndARepeatAddsOnlyTheThird) {
     driver.signIns = {{"demo", "secret"}};
-    QStringList files;
-    for (int i = 0; i < 3; ++i)
-        files << prepare(QString("p%1.jpg").arg(i), makeJpeg(300, 200, 90, true, quint32(i + 1)));
-    const qint64 size = QFileInfo(files[0]).size();
-    ASSERT_GT(size, 40000); // more than two of the throttled transfer's 16 KB steps
-    ASSERT_LT(size, 65499);
-    // About a second per file.
-    writeConfig(service->url(), QString("MAX_SEND_SPEED=%1\r\n").arg(size));
+    const QStringList files = threeSlowPictures();
     // The program's idle work may call in while the library's windows are up:
     // an update offer or a second upload does not stack on the running one.
     QFile m(tmp.path() + "/data/update.json");
@@ -387,12 +394,7 @@ TEST_F(QUploadTest, CancelDuringTheThirdFileKeepsTheFirstTwoAndARepeatAddsOnlyTh
 // says how many pictures had already reached the frame.
 TEST_F(QUploadTest, FailureDuringTheRunSaysWhatAlreadyReachedTheFrame) {
     driver.signIns = {{"demo", "secret"}};
-    QStringList files;
-    for (int i = 0; i < 3; ++i)
-        files << prepare(QString("p%1.jpg").arg(i), makeJpeg(300, 200, 90, true, quint32(i + 1)));
-    const qint64 size = QFileInfo(files[0]).size();
-    ASSERT_GT(size, 40000); // more than two of the throttled transfer's 16 KB steps
-    writeConfig(service->url(), QString("MAX_SEND_SPEED=%1\r\n").arg(size));
+    const QStringList files = threeSlowPictures();
     bool stopped = false;
     driver.onProgress = [&](QWidget* w) {
         if (!stopped && w->findChild<QLabel*>("lblStatus")->text().contains("picture 2 of 3")) {

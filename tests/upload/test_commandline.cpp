@@ -113,6 +113,15 @@ protected:
         r.err = QString::fromLocal8Bit(p.readAllStandardError());
         return r;
     }
+    // An upload library configuration without a service address: the
+    // library refuses every upload (-6).
+    QProcessEnvironment withoutService() {
+        const QString config = dir.path() + "/QUpload.dat";
+        EXPECT_TRUE(putFile(config, "[General]\r\n[Service]\r\nSERVER=\r\n"));
+        QProcessEnvironment extra;
+        extra.insert("QUPLOAD_CONFIG", config);
+        return extra;
+    }
     // Camera photos (some shot upright), a PNG scan, a broken file and a
     // text file that is not a picture file at all.
     QStringList makeFolder() {
@@ -204,13 +213,8 @@ TEST_F(CommandLineProgram, UsageErrorsAndMissingInputsAreClear) {
 
 TEST_F(CommandLineProgram, UploadHandsThePicturesOverAndAlwaysCleansUp) {
     makeFolder();
-    // An upload library configuration without a service address: the library
-    // refuses, the job says so and leaves nothing behind.
-    const QString config = dir.path() + "/QUpload.dat";
-    ASSERT_TRUE(putFile(config, "[General]\r\n[Service]\r\nSERVER=\r\n"));
-    QProcessEnvironment extra;
-    extra.insert("QUPLOAD_CONFIG", config);
-    const Run r = run({"--upload", photos}, extra);
+    // The library refuses; the job says so and leaves nothing behind.
+    const Run r = run({"--upload", photos}, withoutService());
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("The upload did not succeed (upload library result -6)"))
         << r.err.toStdString();
@@ -232,11 +236,7 @@ TEST_F(CommandLineProgram, UploadTouchesNothingOutsideItsOwnFolder) {
     ASSERT_TRUE(other.isValid());
     ASSERT_TRUE(putFile(other.path() + "IMG_100.JPG", "being uploaded"));
 
-    const QString config = dir.path() + "/QUpload.dat";
-    ASSERT_TRUE(putFile(config, "[General]\r\n[Service]\r\nSERVER=\r\n"));
-    QProcessEnvironment extra;
-    extra.insert("QUPLOAD_CONFIG", config);
-    const Run r = run({"--upload", photos}, extra);
+    const Run r = run({"--upload", photos}, withoutService());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(fileBytes(mine), "the user's picture");
     EXPECT_EQ(fileBytes(other.path() + "IMG_100.JPG"), "being uploaded");
