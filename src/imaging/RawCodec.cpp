@@ -99,6 +99,11 @@ RawDecoded decodeRaw(const QByteArray& bytes, const RawDecodeOptions& options) {
         }
         auto& params = raw->imgdata.params;
         if (options.bestDisplay) {
+            // Display curve: exponent 0.6 with the usual linear toe, and the
+            // levels as the camera recorded them (no automatic brightening).
+            params.gamm[0] = 0.6;
+            params.gamm[1] = 4.5;
+            params.no_auto_bright = 1;
             params.bright = 1.0f;
             params.aber[0] = 1.0;
             params.aber[2] = 1.0;

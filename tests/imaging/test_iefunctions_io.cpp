@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 using namespace palvo;
 using namespace palvo::test;
 
@@ -357,4 +361,108 @@ TEST(IEFunctionsFileTests, RawFilesThatAreNotRawFailCleanly) {
     EXPECT_FALSE(ie.LoadBitmapFromFile(image, file, -1, -1, false));
     TImageProperties properties;
     EXPECT_FALSE(ie.GetImageProperties(file, properties));
+}
+
+namespace {
+
+// A linear DNG of 16-bit RGB samples whose camera colours are linear sRGB:
+// LibRaw decodes it without demosaicing or a colour cast, so the 8-bit
+// result shows the tone curve alone.
+QByteArray linearDng(int width, int height, const std::function<quint16(int x, int y)>& level) {
+    struct Entry {
+        quint16 tag;
+        quint16 type; // 1 byte, 2 ascii, 3 short, 4 long, 5 rational, 10 signed rational
+        quint32 count;
+        QByteArray data;
+    };
+    const auto littleEndian = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const auto le16 = [&](quint16 v) { return littleEndian(v, 2); };
+    const auto le32 = [&](quint32 v) { return littleEndian(v, 4); };
+    const auto rationals = [&](std::initializer_list<double> values) {
+        QByteArray out;
+        for (double v : values)
+            out += le32(quint32(qint32(std::lround(v * 10000)))) + le32(10000);
+        return out;
+    };
+    QByteArray pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels += le16(level(x, y));
+    const QByteArray shorts3 = le16(16) + le16(16) + le16(16);
+    std::vector<Entry> entries = {
+        {254, 4, 1, le32(0)},
+        {256, 4, 1, le32(quint32(width))},
+        {257, 4, 1, le32(quint32(height))},
+        {258, 3, 3, shorts3},
+        {259, 3, 1, le16(1)},
+        {262, 3, 1, le16(34892)}, // linear raw
+        {271, 2, 5, QByteArray("Test", 5)},
+        {272, 2, 5, QByteArray("Grey", 5)},
+        {273, 4, 1, le32(0)}, // filled in below
+        {274, 3, 1, le16(1)},
+        {277, 3, 1, le16(3)},
+        {278, 4, 1, le32(quint32(height))},
+        {279, 4, 1, le32(quint32(pixels.size()))},
+        {284, 3, 1, le16(1)},
+        {50706, 1, 4, QByteArray("\x01\x04\x00\x00", 4)},
+        {50708, 2, 10, QByteArray("Test Grey", 10)},
+        // XYZ (D65) to linear sRGB: the camera sees sRGB.
+        {50721, 10, 9,
+         rationals({3.2406, -1.5372, -0.4986, -0.9689, 1.8758, 0.0415, 0.0557, -0.2040, 1.0570})},
+        {50728, 5, 3, rationals({1, 1, 1})},
+        {50778, 3, 1, le16(21)},
+    };
+    const quint32 ifdSize = 2 + quint32(entries.size()) * 12 + 4;
+    quint32 extra = 8 + ifdSize; // where out-of-line values go
+    QByteArray ifd = le16(quint16(entries.size()));
+    QByteArray outOfLine;
+    const std::size_t stripEntry = 8; // StripOffsets
+    // Out-of-line values first, then the pixels.
+    std::vector<quint32> offsets(entries.size(), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].data.size() > 4) {
+            offsets[i] = extra + quint32(outOfLine.size());
+            outOfLine += entries[i].data;
+            if (outOfLine.size() % 2)
+                outOfLine += '\0';
+        }
+    }
+    entries[stripEntry].data = le32(extra + quint32(outOfLine.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        ifd += le16(e.tag) + le16(e.type) + le32(e.count);
+        ifd += e.data.size() > 4 ? le32(offsets[i]) : e.data.leftJustified(4, '\0');
+    }
+    ifd += le32(0);
+    return QByteArray("II*\0", 4) + le32(8) + ifd + outOfLine + pixels;
+}
+
+} // namespace
+
+TEST(IEFunctionsFileTests, CameraRawShowsItsOwnLevelsThroughTheDisplayCurve) {
+    // Left half a quarter of full scale, right half a half: with automatic
+    // brightening the brighter half would be pushed to white, and the
+    // usual video curve (exponent 0.45) gives about 125 and 180 instead of
+    // the 108 and 166 of the display curve (exponent 0.6).
+    QTemporaryDir dir;
+    const QString file = dir.filePath("grey.dng");
+    ASSERT_TRUE(writeFile(file, linearDng(64, 48, [](int x, int) {
+                              return quint16(x < 32 ? 16384 : 32768);
+                          })));
+    TIEFunctions ie;
+    TImageIO io;
+    QString error;
+    ASSERT_TRUE(ie.LoadIntoIO(io, file, false, error)) << qPrintable(error);
+    ASSERT_EQ(io.Bitmap.size(), QSize(64, 48));
+    const uchar* row = io.Bitmap.constScanLine(24);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(row[8 * 3 + c], 108, 3) << "channel " << c;
+        EXPECT_NEAR(row[56 * 3 + c], 166, 3) << "channel " << c;
+    }
 }
