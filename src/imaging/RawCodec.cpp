@@ -3,6 +3,7 @@
 #include "imaging/ImageFormats.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/MemoryBudget.h"
 #include "imaging/Orientation.h"
 
 #include <libraw/libraw.h>
@@ -117,6 +118,11 @@ RawDecoded decodeRaw(const QByteArray& bytes, const RawDecodeOptions& options) {
                                    options.widthHint <= 1800 && options.heightHint <= 1400
                                ? 1
                                : 0;
+        // The raw samples, LibRaw's four-channel working picture and the
+        // 8-bit result count against the process's decode budget.
+        const std::int64_t working = std::int64_t(sizes.width) * sizes.height / (params.half_size ? 4 : 1);
+        const MemoryBudget::Reservation reservation = decodeMemoryBudget().reserve(
+            std::int64_t(sizes.raw_width) * sizes.raw_height * 2 + working * (8 + 3 + 3));
         if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS) {
             result.error = QStringLiteral("Cannot decode the camera raw file");
             return result;

@@ -5,6 +5,7 @@
 #include "imaging/IEFunctions.h"
 #include "imaging/ImageFormats.h"
 #include "imaging/Orientation.h"
+#include "imaging/Resample.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <functional>
@@ -465,4 +467,121 @@ TEST(IEFunctionsFileTests, CameraRawShowsItsOwnLevelsThroughTheDisplayCurve) {
         EXPECT_NEAR(row[8 * 3 + c], 108, 3) << "channel " << c;
         EXPECT_NEAR(row[56 * 3 + c], 166, 3) << "channel " << c;
     }
+}
+
+namespace {
+
+// An interlaced (Adam7) RGB PNG of the picture, written with libpng (Qt
+// writes only plain PNG files).
+QByteArray interlacedPng(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data),
+                                                                qsizetype(length));
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows(std::size_t(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+        rows[std::size_t(y)] = const_cast<png_bytep>(rgb.constScanLine(y));
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The picture reduced by BoxReducer: what a hinted load must give.
+QImage boxReduced(const QImage& picture, int factor) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    BoxReducer reducer(rgb.width(), rgb.height(), factor);
+    for (int y = 0; y < rgb.height(); ++y)
+        reducer.addRow(rgb.constScanLine(y));
+    return reducer.result();
+}
+
+} // namespace
+
+TEST_F(IEFunctionsIO, PngReadsRowByRowAsQtWouldReadThemWhole) {
+    // Every PNG layout Qt writes; the row reader's picture must match Qt's
+    // own reader composited onto white, and so must the bits per pixel.
+    QImage translucent = gradientImage(61, 47).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, (translucent.pixel(x, y) & 0xFFFFFF) | (uint(x * 4) << 24));
+    const QImage pictures[] = {
+        gradientImage(61, 47),
+        translucent,
+        translucent.convertToFormat(QImage::Format_RGBA64),
+        gradientImage(61, 47).convertToFormat(QImage::Format_Indexed8),
+        gradientImage(61, 47).convertToFormat(QImage::Format_Grayscale8),
+        gradientImage(61, 47).convertToFormat(QImage::Format_Grayscale16),
+        gradientImage(61, 47).convertToFormat(QImage::Format_Mono),
+    };
+    int n = 0;
+    for (const QImage& picture : pictures) {
+        const QString file = saveWithQt(picture, QStringLiteral("v%1.png").arg(++n), "png");
+        const QImage qt = toRgb24(QImageReader(file, "png").read());
+        ASSERT_FALSE(qt.isNull()) << n;
+        TImageIO io;
+        QString error;
+        ASSERT_TRUE(ie.LoadIntoIO(io, file, false, error)) << n << qPrintable(error);
+        EXPECT_LE(maxDifference(io.Bitmap, qt), 1) << "picture " << n;
+        QSize size;
+        int bits = 0;
+        ASSERT_TRUE(readQtHeader(readFile(file), ioPNG, size, bits));
+        EXPECT_EQ(io.Params.BitsPerPixel, bits) << "picture " << n;
+    }
+}
+
+TEST_F(IEFunctionsIO, HintedLoadsOfOtherFormatsAreReducedWhileTheyRead) {
+    // 1203 x 907 for a 100 x 75 hint: reduced by 6 to 201 x 152, which still
+    // covers the 200 x 150 fit into twice the hint box.
+    const QImage original = gradientImage(1203, 907);
+    const QImage expected = boxReduced(original, 6);
+    ASSERT_EQ(expected.size(), QSize(201, 152));
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const auto qtBytes = [&](const char* format) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, format).write(original);
+        return data;
+    };
+    const Case cases[] = {{"r.png", qtBytes("png")},
+                          {"i.png", interlacedPng(original)},
+                          {"r.bmp", qtBytes("bmp")},
+                          {"r.tif", qtBytes("tiff")}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeFile(path(c.name), c.data)) << c.name;
+        QImage image;
+        ASSERT_TRUE(ie.LoadBitmapFromFile(image, path(c.name), 100, 75, false)) << c.name;
+        EXPECT_EQ(maxDifference(image, expected), 0) << c.name;
+        // Without hints the picture comes whole.
+        ASSERT_TRUE(ie.LoadBitmapFromFile(image, path(c.name), -1, -1, false)) << c.name;
+        EXPECT_EQ(maxDifference(image, original), 0) << c.name;
+    }
+}
+
+TEST_F(IEFunctionsIO, TruncatedPngFailsCleanlyWithOrWithoutHints) {
+    const QString whole = saveWithQt(gradientImage(300, 200), "whole.png", "png");
+    const QByteArray bytes = readFile(whole);
+    ASSERT_TRUE(writeFile(path("cut.png"), bytes.left(bytes.size() / 2)));
+    QImage image;
+    EXPECT_FALSE(ie.LoadBitmapFromFile(image, path("cut.png"), 90, 75, false));
+    EXPECT_FALSE(ie.LoadBitmapFromFile(image, path("cut.png"), -1, -1, false));
 }
