@@ -103,7 +103,7 @@ private:
 };
 
 TIEFunctions::TIEFunctions() {
-    ensureQtAllocationLimit();
+    prepareImageReaders();
     LoadPlugins(QString());
 }
 
@@ -243,7 +243,7 @@ bool TIEFunctions::GetImageProperties(const QString& fileName, TImageProperties&
         }
         QSize size;
         int bits = 0;
-        if (!readQtHeader(bytes, type, size, bits)) {
+        if (!readPictureHeader(bytes, type, size, bits)) {
             return false;
         }
         if ((type == ioTIFF || type == ioPNG) &&

@@ -12,9 +12,14 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLoggingCategory>
 #include <QPainter>
 
+#include <dlfcn.h>
 #include <gif_lib.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <cstring>
 #include <mutex>
@@ -97,9 +102,45 @@ int bitsOfFormat(QImage::Format format) {
 
 } // namespace
 
-void ensureQtAllocationLimit() {
+namespace {
+
+Q_LOGGING_CATEGORY(lcTiff, "palvo.tiff")
+
+// libtiff's message handler type (module, printf format, arguments).
+using TiffHandler = void (*)(const char*, const char*, va_list);
+
+void tiffMessage(const char* module, const char* format, va_list arguments) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    qCInfo(lcTiff, "%s: %s", module ? module : "libtiff", text);
+}
+
+// Qt's TIFF reader leaves libtiff's handlers alone, and those print every
+// remark about a file straight to standard error. The handlers are
+// process-wide: set ours in the library the reader loads (when it is there).
+void routeTiffMessages() {
+    void* library = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        return;
+    }
+    using SetHandler = TiffHandler (*)(TiffHandler);
+    for (const char* name : {"TIFFSetWarningHandler", "TIFFSetErrorHandler"}) {
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(library, name))) {
+            (void)set(tiffMessage);
+        }
+    }
+    // The library stays loaded: the reader plug-in uses it for the rest of
+    // the run.
+}
+
+} // namespace
+
+void prepareImageReaders() {
     static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(kQtAllocationLimitMB); });
+    std::call_once(once, [] {
+        QImageReader::setAllocationLimit(kQtAllocationLimitMB);
+        routeTiffMessages();
+    });
 }
 
 QByteArray readPictureFile(const QString& fileName, QString& error) {
@@ -212,7 +253,11 @@ QImage toRgb24(const QImage& image) {
     return result;
 }
 
-bool readQtHeader(const QByteArray& bytes, int fileType, QSize& size, int& bitsPerPixel) {
+bool readPictureHeader(const QByteArray& bytes, int fileType, QSize& size, int& bitsPerPixel) {
+    if (fileType == ioPNG) {
+        return readPngHeader(bytes, size, bitsPerPixel);
+    }
+    prepareImageReaders();
     const char* format = qtFormatName(fileType);
     if (!format) {
         return false;
@@ -288,20 +333,18 @@ DecodedPicture decodePicture(const QByteArray& bytes, int fileType, int widthHin
     }
     if (fileType == ioPNG) {
         PngDecoded png = decodePngReduced(bytes, widthHint, heightHint);
-        if (png.streamable) {
-            if (png.image.isNull()) {
-                result.error = png.error;
-                return result;
-            }
-            QSize size;
-            int bits = 24;
-            (void)readQtHeader(bytes, ioPNG, size, bits);
-            result.bitsPerPixel = bits;
-            result.image = applyTurn(png.image, turn);
+        if (png.image.isNull()) {
+            result.error = png.error;
             return result;
         }
+        QSize size;
+        int bits = 24;
+        (void)readPngHeader(bytes, size, bits);
+        result.bitsPerPixel = bits;
+        result.image = applyTurn(png.image, turn);
+        return result;
     }
-    ensureQtAllocationLimit();
+    prepareImageReaders();
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);

@@ -24,9 +24,10 @@ enum ImageFileType : int {
     ioRAW = 20,
 };
 
-// Raises Qt's image reader allocation limit to ours, once per process (safe
-// to call from any thread).
-void ensureQtAllocationLimit();
+// Once per process (safe from any thread): raises Qt's image reader
+// allocation limit to ours, and sends libtiff's messages to the logging
+// category "palvo.tiff" instead of standard error.
+void prepareImageReaders();
 
 // Reads a whole picture file into memory; refuses missing, empty and
 // oversized files with a reason in error.
@@ -57,8 +58,8 @@ struct DecodedPicture {
 [[nodiscard]] DecodedPicture decodePicture(const QByteArray& bytes, int fileType,
                                            int widthHint = -1, int heightHint = -1);
 
-// Header-only read through Qt: size and bits per pixel; false if unreadable.
-[[nodiscard]] bool readQtHeader(const QByteArray& bytes, int fileType, QSize& size,
+// Header-only read: size and bits per pixel; false if unreadable.
+[[nodiscard]] bool readPictureHeader(const QByteArray& bytes, int fileType, QSize& size,
                                 int& bitsPerPixel);
 
 // The picture as 24-bit RGB (alpha composited onto white).

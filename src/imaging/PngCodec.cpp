@@ -9,8 +9,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -69,9 +71,9 @@ bool isPng(const QByteArray& bytes) {
 
 } // namespace
 
-bool readPngSize(const QByteArray& bytes, int& width, int& height, bool& interlaced) {
-    width = height = 0;
-    interlaced = false;
+bool readPngHeader(const QByteArray& bytes, QSize& size, int& bitsPerPixel) {
+    size = QSize();
+    bitsPerPixel = 0;
     if (!isPng(bytes)) {
         return false;
     }
@@ -85,10 +87,21 @@ bool readPngSize(const QByteArray& bytes, int& width, int& height, bool& interla
         return false;
     }
     png_read_info(reader.png, reader.info);
-    width = int(png_get_image_width(reader.png, reader.info));
-    height = int(png_get_image_height(reader.png, reader.info));
-    interlaced = png_get_interlace_type(reader.png, reader.info) != PNG_INTERLACE_NONE;
-    return width > 0 && height > 0;
+    size = QSize(int(png_get_image_width(reader.png, reader.info)),
+                 int(png_get_image_height(reader.png, reader.info)));
+    const int depth = png_get_bit_depth(reader.png, reader.info);
+    const int type = png_get_color_type(reader.png, reader.info);
+    const bool transparentColour = png_get_valid(reader.png, reader.info, PNG_INFO_tRNS) != 0;
+    if (type == PNG_COLOR_TYPE_GRAY) {
+        bitsPerPixel = depth == 1 ? 1 : depth == 16 ? 32 : 8;
+    } else if (type == PNG_COLOR_TYPE_PALETTE) {
+        bitsPerPixel = depth == 1 ? 1 : 8;
+    } else if (depth == 16 || (type & PNG_COLOR_MASK_ALPHA) != 0 || transparentColour) {
+        bitsPerPixel = 32;
+    } else {
+        bitsPerPixel = 24;
+    }
+    return size.width() > 0 && size.height() > 0;
 }
 
 namespace {
@@ -97,9 +110,9 @@ namespace {
 // point, so a jump leaves every part of it in a defined state.
 struct DecodeState {
     std::optional<BoxReducer> reducer;
-    std::vector<png_byte> row;
+    std::vector<png_byte> rows; // one row, or every row of an interlaced file
+    std::vector<png_bytep> rowPointers;
     MemoryBudget::Reservation reservation;
-    bool streamable = true;
     QString error;
 };
 
@@ -119,10 +132,9 @@ bool readRows(Reader& reader, Source& source, DecodeState& state, int widthHint,
         state.error = QStringLiteral("Picture too large");
         return false;
     }
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-        state.streamable = false;
-        state.error = QStringLiteral("Interlaced PNG");
-        return false;
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    if (interlaced) {
+        (void)png_set_interlace_handling(png);
     }
     png_set_expand(png); // palette to RGB, small grey to 8 bits, transparent colour to alpha
     png_set_scale_16(png);
@@ -136,26 +148,56 @@ bool readRows(Reader& reader, Source& source, DecodeState& state, int widthHint,
     const int factor = hintedReduction(width, height, widthHint, heightHint);
     const std::int64_t outPixels = std::int64_t((width + factor - 1) / factor) *
                                    std::int64_t((height + factor - 1) / factor);
-    state.reservation = decodeMemoryBudget().reserve(outPixels * 3 + std::int64_t(width) * 16);
+    // Rows are read and converted a strip at a time; an interlaced file can
+    // only be read whole.
+    constexpr int kStrip = 64;
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    const std::size_t rowsKept = std::size_t(interlaced ? height : std::min(height, kStrip));
+    state.reservation = decodeMemoryBudget().reserve(
+        outPixels * 3 + std::int64_t(rowBytes * rowsKept) + std::int64_t(width) * kStrip * 3);
     state.reducer.emplace(width, height, factor);
-    state.row.resize(png_get_rowbytes(png, info));
+    try {
+        state.rows.resize(rowBytes * rowsKept);
+        state.rowPointers.resize(rowsKept);
+    } catch (const std::bad_alloc&) {
+        state.error = QStringLiteral("Not enough memory for the picture");
+        return false;
+    }
     if (state.reducer->result().isNull()) {
         state.error = QStringLiteral("Not enough memory for the picture");
         return false;
     }
-    for (int y = 0; y < height; ++y) {
-        png_read_row(png, state.row.data(), nullptr); // may jump: nothing of this loop is alive
+    for (std::size_t i = 0; i < rowsKept; ++i) {
+        state.rowPointers[i] = state.rows.data() + i * rowBytes;
+    }
+    if (interlaced) {
+        png_read_image(png, state.rowPointers.data()); // may jump
+    }
+    for (int y = 0; y < height; y += kStrip) {
+        const int count = std::min(kStrip, height - y);
+        const std::size_t first = interlaced ? std::size_t(y) : 0;
+        if (!interlaced) {
+            // May jump: nothing with a destructor is alive at this point.
+            for (int i = 0; i < count; ++i) {
+                png_read_row(png, state.rowPointers[std::size_t(i)], nullptr);
+            }
+        }
         if (channels == 3) {
-            state.reducer->addRow(state.row.data());
+            for (int i = 0; i < count; ++i) {
+                state.reducer->addRow(state.rowPointers[first + std::size_t(i)]);
+            }
             continue;
         }
         // Transparency over white, by the same rule as every other reader.
-        const QImage rgb = toRgb24(QImage(state.row.data(), width, 1, QImage::Format_RGBA8888));
+        const QImage rgb = toRgb24(QImage(state.rowPointers[first], width, count,
+                                          qsizetype(rowBytes), QImage::Format_RGBA8888));
         if (rgb.isNull()) {
             state.error = QStringLiteral("Not enough memory for the picture");
             return false;
         }
-        state.reducer->addRow(rgb.constScanLine(0));
+        for (int i = 0; i < count; ++i) {
+            state.reducer->addRow(rgb.constScanLine(i));
+        }
     }
     png_uint_32 xPerMetre = 0;
     png_uint_32 yPerMetre = 0;
@@ -185,7 +227,6 @@ PngDecoded decodePngReduced(const QByteArray& bytes, int widthHint, int heightHi
     }
     DecodeState state;
     if (!readRows(reader, source, state, widthHint, heightHint)) {
-        result.streamable = state.streamable;
         result.error = state.error;
         return result;
     }

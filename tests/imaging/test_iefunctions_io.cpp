@@ -538,10 +538,18 @@ TEST_F(IEFunctionsIO, PngReadsRowByRowAsQtWouldReadThemWhole) {
         QString error;
         ASSERT_TRUE(ie.LoadIntoIO(io, file, false, error)) << n << qPrintable(error);
         EXPECT_LE(maxDifference(io.Bitmap, qt), 1) << "picture " << n;
-        QSize size;
-        int bits = 0;
-        ASSERT_TRUE(readQtHeader(readFile(file), ioPNG, size, bits));
+        // Qt's reader tells the bits by the pixel format it would give.
+        const QImage::Format format = QImageReader(file, "png").imageFormat();
+        const int bits = format == QImage::Format_Mono         ? 1
+                         : format == QImage::Format_Indexed8 ||
+                                 format == QImage::Format_Grayscale8 ? 8
+                         : format == QImage::Format_RGB32            ? 24
+                                                                     : 32;
         EXPECT_EQ(io.Params.BitsPerPixel, bits) << "picture " << n;
+        TImageProperties properties;
+        ASSERT_TRUE(ie.GetImageProperties(file, properties));
+        EXPECT_EQ(properties.BitsPerPixel, bits) << "picture " << n;
+        EXPECT_EQ(QSize(properties.Width, properties.Height), picture.size()) << "picture " << n;
     }
 }
 
