@@ -404,7 +404,7 @@ bool TIEFunctions::LoadBitmapFromFile(QImage& bitmap, const QString& fileName, i
                 return false;
             }
         } else if (!loadGeneral(io, fileName, true, error, hinted ? widthHint : -1,
-                               hinted ? heightHint : -1)) {
+                                hinted ? heightHint : -1)) {
             errorLog(QStringLiteral("Error loading ") + fileName);
             return false;
         }

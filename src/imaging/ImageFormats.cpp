@@ -314,8 +314,7 @@ QImage reducedRgb24(const QImage& image, int factor) {
 
 } // namespace
 
-DecodedPicture decodePicture(const QByteArray& bytes, int fileType, int widthHint,
-                             int heightHint) {
+DecodedPicture decodePicture(const QByteArray& bytes, int fileType, int widthHint, int heightHint) {
     DecodedPicture result;
     result.fileType = fileType;
     const char* format = qtFormatName(fileType);

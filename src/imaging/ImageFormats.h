@@ -60,7 +60,7 @@ struct DecodedPicture {
 
 // Header-only read: size and bits per pixel; false if unreadable.
 [[nodiscard]] bool readPictureHeader(const QByteArray& bytes, int fileType, QSize& size,
-                                int& bitsPerPixel);
+                                     int& bitsPerPixel);
 
 // The picture as 24-bit RGB (alpha composited onto white).
 [[nodiscard]] QImage toRgb24(const QImage& image);

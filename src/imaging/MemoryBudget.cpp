@@ -14,7 +14,8 @@ thread_local int heldByThisThread = 0;
 
 } // namespace
 
-MemoryBudget::MemoryBudget(std::int64_t capacity) : capacity_(std::max<std::int64_t>(1, capacity)) {}
+MemoryBudget::MemoryBudget(std::int64_t capacity)
+    : capacity_(std::max<std::int64_t>(1, capacity)) {}
 
 MemoryBudget::Reservation::Reservation(Reservation&& other) noexcept
     : owner_(std::exchange(other.owner_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}

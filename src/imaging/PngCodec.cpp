@@ -117,8 +117,7 @@ struct DecodeState {
 };
 
 // Reads the rows into state.reducer; false with state.error on failure.
-bool readRows(Reader& reader, Source& source, DecodeState& state, int widthHint,
-              int heightHint) {
+bool readRows(Reader& reader, Source& source, DecodeState& state, int widthHint, int heightHint) {
     png_structp png = reader.png;
     png_infop info = reader.info;
     if (setjmp(png_jmpbuf(png))) {
@@ -146,8 +145,8 @@ bool readRows(Reader& reader, Source& source, DecodeState& state, int widthHint,
         return false;
     }
     const int factor = hintedReduction(width, height, widthHint, heightHint);
-    const std::int64_t outPixels = std::int64_t((width + factor - 1) / factor) *
-                                   std::int64_t((height + factor - 1) / factor);
+    const std::int64_t outPixels =
+        std::int64_t((width + factor - 1) / factor) * std::int64_t((height + factor - 1) / factor);
     // Rows are read and converted a strip at a time; an interlaced file can
     // only be read whole.
     constexpr int kStrip = 64;

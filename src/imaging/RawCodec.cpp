@@ -120,7 +120,8 @@ RawDecoded decodeRaw(const QByteArray& bytes, const RawDecodeOptions& options) {
                                : 0;
         // The raw samples, LibRaw's four-channel working picture and the
         // 8-bit result count against the process's decode budget.
-        const std::int64_t working = std::int64_t(sizes.width) * sizes.height / (params.half_size ? 4 : 1);
+        const std::int64_t working =
+            std::int64_t(sizes.width) * sizes.height / (params.half_size ? 4 : 1);
         const MemoryBudget::Reservation reservation = decodeMemoryBudget().reserve(
             std::int64_t(sizes.raw_width) * sizes.raw_height * 2 + working * (8 + 3 + 3));
         if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS) {

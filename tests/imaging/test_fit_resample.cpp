@@ -207,15 +207,15 @@ TEST(HintedReduction, LargestFactorWhoseResultStillCoversTwiceTheHintedFit) {
         int width, height, widthHint, heightHint, factor;
     };
     const Case cases[] = {
-        {14000, 14000, 1280, 960, 7},   // fit into 2560 x 1920 is 1920 x 1920
-        {4000, 3000, 100, 75, 20},      // a thumbnail: 200 x 150 covered
-        {4001, 3001, 100, 75, 20},      // sides rounded up: 201 x 151
-        {100000, 2000, 1280, 960, 39},  // the long side binds: 2560 x 51
-        {2000, 2, 100, 75, 1},          // a side of two keeps two
+        {14000, 14000, 1280, 960, 7},  // fit into 2560 x 1920 is 1920 x 1920
+        {4000, 3000, 100, 75, 20},     // a thumbnail: 200 x 150 covered
+        {4001, 3001, 100, 75, 20},     // sides rounded up: 201 x 151
+        {100000, 2000, 1280, 960, 39}, // the long side binds: 2560 x 51
+        {2000, 2, 100, 75, 1},         // a side of two keeps two
         {2000, 3, 100, 75, 2},
-        {1000, 800, 1280, 960, 1},      // already smaller than the hint box
+        {1000, 800, 1280, 960, 1}, // already smaller than the hint box
         {3000, 2000, 640, 480, 2},
-        {3000, 2000, -1, -1, 1},        // no hints: full size
+        {3000, 2000, -1, -1, 1}, // no hints: full size
         {3000, 2000, 0, 480, 1},
     };
     for (const Case& c : cases) {

@@ -454,9 +454,8 @@ TEST(IEFunctionsFileTests, CameraRawShowsItsOwnLevelsThroughTheDisplayCurve) {
     // the 108 and 166 of the display curve (exponent 0.6).
     QTemporaryDir dir;
     const QString file = dir.filePath("grey.dng");
-    ASSERT_TRUE(writeFile(file, linearDng(64, 48, [](int x, int) {
-                              return quint16(x < 32 ? 16384 : 32768);
-                          })));
+    ASSERT_TRUE(writeFile(
+        file, linearDng(64, 48, [](int x, int) { return quint16(x < 32 ? 16384 : 32768); })));
     TIEFunctions ie;
     TImageIO io;
     QString error;
@@ -485,8 +484,8 @@ QByteArray interlacedPng(const QImage& picture) {
     png_set_write_fn(
         png, &out,
         [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data),
-                                                                qsizetype(length));
+            static_cast<QByteArray*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), qsizetype(length));
         },
         nullptr);
     png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8,
@@ -540,11 +539,11 @@ TEST_F(IEFunctionsIO, PngReadsRowByRowAsQtWouldReadThemWhole) {
         EXPECT_LE(maxDifference(io.Bitmap, qt), 1) << "picture " << n;
         // Qt's reader tells the bits by the pixel format it would give.
         const QImage::Format format = QImageReader(file, "png").imageFormat();
-        const int bits = format == QImage::Format_Mono         ? 1
-                         : format == QImage::Format_Indexed8 ||
-                                 format == QImage::Format_Grayscale8 ? 8
-                         : format == QImage::Format_RGB32            ? 24
-                                                                     : 32;
+        const int bits = format == QImage::Format_Mono ? 1
+                         : format == QImage::Format_Indexed8 || format == QImage::Format_Grayscale8
+                             ? 8
+                         : format == QImage::Format_RGB32 ? 24
+                                                          : 32;
         EXPECT_EQ(io.Params.BitsPerPixel, bits) << "picture " << n;
         TImageProperties properties;
         ASSERT_TRUE(ie.GetImageProperties(file, properties));

@@ -12,8 +12,7 @@ using namespace palvo;
 namespace {
 
 // Waits for a condition another thread brings about; fails after a minute.
-template <typename Condition>
-bool waitFor(Condition condition) {
+template <typename Condition> bool waitFor(Condition condition) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > giveUp)

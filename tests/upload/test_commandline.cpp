@@ -213,10 +213,14 @@ TEST_F(CommandLineProgram, EveryBadPictureGetsOneLineOnStandardErrorAndAGoodOneN
     EXPECT_EQ(r.code, 1);
     const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << r.err.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(photos + "/b cut strip.tif: cannot prepare: ")) << r.err.toStdString();
-    EXPECT_TRUE(lines[1].startsWith(photos + "/c cut.png: cannot prepare: ")) << r.err.toStdString();
-    EXPECT_TRUE(lines[2].startsWith(photos + "/d damaged.png: cannot prepare: ")) << r.err.toStdString();
-    EXPECT_TRUE(r.out.first().startsWith(photos + "/a private tag.tif\t")) << r.out.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(photos + "/b cut strip.tif: cannot prepare: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(photos + "/c cut.png: cannot prepare: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(lines[2].startsWith(photos + "/d damaged.png: cannot prepare: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.first().startsWith(photos + "/a private tag.tif\t"))
+        << r.out.join('\n').toStdString();
 }
 
 TEST_F(CommandLineProgram, UsageErrorsAndMissingInputsAreClear) {
