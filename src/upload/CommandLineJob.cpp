@@ -1,5 +1,6 @@
 #include "upload/CommandLineJob.h"
 
+#include "foundation/DebugLog.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
 #include "foundation/ServiceConfig.h"
@@ -320,6 +321,7 @@ int CommandLineMain(int argc, char** argv) {
     QCoreApplication::setApplicationName(QLatin1String(kDefaultProgramName));
     QCoreApplication::setApplicationVersion(FileVersionText());
     QImageReader::setAllocationLimit(1024);
+    installQtMessageLog();
     return runCommandLineJob(QCoreApplication::arguments().mid(1), stdout, stderr);
 }
 

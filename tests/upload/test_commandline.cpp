@@ -7,6 +7,7 @@
 #include "upload/RunFolder.h"
 #include "upload/UploadPictures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -192,6 +193,64 @@ TEST_F(CommandLineProgram, AFailedWriteSaysWhy) {
     EXPECT_EQ(lines[0], photos + "/noise.jpg: cannot prepare: Could not write " + out +
                             "/noise.jpg: File too large");
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A 16 x 16 grey TIFF carrying a private tag no reader knows (65000), with
+// its strip of pixels cut to `keep` bytes.
+QByteArray tiffWithPrivateTag(int keep = 256) {
+    QByteArray out("II*\0", 4);
+    const auto put = [&out](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+    };
+    put(8, 4);
+    const quint16 tags[][3] = {{256, 3, 16},  {257, 3, 16}, {258, 3, 8}, {259, 3, 1},
+                               {262, 3, 1},   {273, 4, 0},  {277, 3, 1}, {278, 3, 16},
+                               {279, 4, 256}, {65000, 3, 7}};
+    const int count = int(std::size(tags));
+    const quint32 pixels = 8 + 2 + quint32(count) * 12 + 4;
+    put(quint32(count), 2);
+    for (const auto& t : tags) {
+        put(t[0], 2);
+        put(t[1], 2);
+        put(1, 4);
+        put(t[0] == 273 ? pixels : t[2], 4);
+    }
+    put(0, 4);
+    for (int i = 0; i < keep; ++i)
+        out += char(i);
+    return out;
+}
+
+TEST_F(CommandLineProgram, EveryBadPictureGetsOneLineOnStandardErrorAndAGoodOneNone) {
+    // The image libraries have remarks about all of these (an unknown tag,
+    // a strip cut short, a PNG cut short, a PNG with a damaged chunk); none
+    // may reach standard error between the program's own lines.
+    ASSERT_TRUE(putFile(photos + "/a private tag.tif", tiffWithPrivateTag()));
+    ASSERT_TRUE(putFile(photos + "/b cut strip.tif", tiffWithPrivateTag(40)));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(gradientImage(300, 200).save(&buffer, "png"));
+    }
+    ASSERT_TRUE(putFile(photos + "/c cut.png", png.left(png.size() / 2)));
+    QByteArray badChunk = png;
+    badChunk[40] = char(badChunk[40] ^ 0x5A); // a chunk name after the header is damaged
+    ASSERT_TRUE(putFile(photos + "/d damaged.png", badChunk));
+
+    const Run r = run({"--prepare", photos, "--out", out, "--jobs", "2"});
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(photos + "/b cut strip.tif: cannot prepare: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(photos + "/c cut.png: cannot prepare: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(lines[2].startsWith(photos + "/d damaged.png: cannot prepare: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.first().startsWith(photos + "/a private tag.tif\t"))
+        << r.out.join('\n').toStdString();
 }
 
 TEST_F(CommandLineProgram, UsageErrorsAndMissingInputsAreClear) {
