@@ -12,13 +12,14 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace palvo::service {
 
 namespace {
 
-constexpr int kIterations = 20000;
 constexpr std::size_t kMaxTokens = 20;
 constexpr qint64 kMaxJsonFile = 16 * 1024 * 1024;
 
@@ -32,9 +33,12 @@ QByteArray sha256(const QByteArray& b) {
     return QCryptographicHash::hash(b, QCryptographicHash::Sha256);
 }
 
+// Writes the file through a temporary file and a rename, readable and
+// writable by its owner only.
 bool writeFileAtomically(const QString& path, const QByteArray& data) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     if (f.write(data) != data.size()) {
         f.cancelWriting();
@@ -51,6 +55,10 @@ std::optional<QJsonObject> readJson(const QString& path) {
     if (!doc.isObject())
         return std::nullopt;
     return doc.object();
+}
+
+bool makePrivate(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
 } // namespace
@@ -76,7 +84,8 @@ bool validFrameId(const QString& id) {
 }
 
 Store::Store(QString dataDir, FrameLimits defaultLimits, int maxPictures)
-    : m_dir(QDir(dataDir).absolutePath()), m_defaults(defaultLimits), m_maxPictures(maxPictures) {}
+    : m_dir(QDir(dataDir).absolutePath()), m_defaults(defaultLimits), m_maxPictures(maxPictures),
+      m_decoy(newAccount(QString(), QString::fromLatin1(randomBytes(16).toHex()))) {}
 
 QString Store::frameDir(const QString& id) const {
     return m_dir + "/frames/" + id;
@@ -92,10 +101,15 @@ bool Store::open(QString* error) {
             return false;
         }
     }
+    if (!makePrivate(m_dir, 0700)) {
+        *error = "cannot make the folder " + m_dir + " private to its owner";
+        return false;
+    }
     const QStringList accountFiles =
         QDir(m_dir + "/accounts").entryList({"*.json"}, QDir::Files, QDir::Name);
     for (const QString& file : accountFiles) {
         const QString user = file.chopped(5);
+        makePrivate(m_dir + "/accounts/" + file, 0600); // written by an older service
         const auto o = readJson(m_dir + "/accounts/" + file);
         if (!validUserName(user) || !o)
             continue;
@@ -140,19 +154,23 @@ bool Store::open(QString* error) {
     return true;
 }
 
+QByteArray Store::derive(const QString& password, const QByteArray& salt, int iterations) const {
+    m_passwordRounds += quint64(std::max(iterations, 0));
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                              iterations, 32);
+}
+
 Store::Account Store::newAccount(const QString& user, const QString& password) const {
     Account a;
     a.user = user;
     a.salt = randomBytes(16);
-    a.iterations = kIterations;
-    a.hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
-                                                a.salt, a.iterations, 32);
+    a.iterations = kPasswordIterations;
+    a.hash = derive(password, a.salt, a.iterations);
     return a;
 }
 
 bool Store::passwordMatches(const Account& a, const QString& password) const {
-    const QByteArray h = QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUtf8(), a.salt, a.iterations, 32);
+    const QByteArray h = derive(password, a.salt, a.iterations);
     if (h.size() != a.hash.size())
         return false;
     unsigned char diff = 0;
@@ -243,22 +261,34 @@ bool Store::ensureAccount(const QString& user, const QString& password) {
 }
 
 Store::SignIn Store::signIn(const QString& user, const QString& password, qint64 nowMs) {
+    const QString key = user.left(64);
+    Account account;
+    bool known = false;
+    {
+        std::lock_guard lock(m_mutex);
+        auto stale = [nowMs](qint64 t) { return nowMs - t >= 60000 || t > nowMs; };
+        if (m_failedSignIns.size() > 10000) // names tried by someone guessing: forget the old ones
+            std::erase_if(m_failedSignIns, [&](const auto& entry) {
+                return std::all_of(entry.second.begin(), entry.second.end(), stale);
+            });
+        std::vector<qint64>& failures = m_failedSignIns[key];
+        std::erase_if(failures, stale);
+        if (failures.size() >= std::size_t(kMaxFailedSignIns))
+            return SignIn{std::nullopt, true};
+        const auto it = m_accounts.find(user);
+        known = it != m_accounts.end();
+        account = known ? it->second : m_decoy;
+    }
+    // The slow check runs outside the lock, and as long for a name without an
+    // account as for one with.
+    const bool matches = passwordMatches(account, password);
     std::lock_guard lock(m_mutex);
-    auto stale = [nowMs](qint64 t) { return nowMs - t >= 60000 || t > nowMs; };
-    if (m_failedSignIns.size() > 10000) // names tried by someone guessing: forget the old ones
-        std::erase_if(m_failedSignIns, [&](const auto& entry) {
-            return std::all_of(entry.second.begin(), entry.second.end(), stale);
-        });
-    std::vector<qint64>& failures = m_failedSignIns[user.left(64)];
-    std::erase_if(failures, stale);
-    if (failures.size() >= std::size_t(kMaxFailedSignIns))
-        return SignIn{std::nullopt, true};
-    auto it = m_accounts.find(user);
-    if (it == m_accounts.end() || !passwordMatches(it->second, password)) {
-        failures.push_back(nowMs);
+    const auto it = m_accounts.find(user);
+    if (!known || !matches || it == m_accounts.end() || it->second.salt != account.salt) {
+        m_failedSignIns[key].push_back(nowMs);
         return {};
     }
-    m_failedSignIns.erase(user.left(64));
+    m_failedSignIns.erase(key);
     const QString token = QString::fromLatin1(randomBytes(32).toHex());
     Account a = it->second;
     a.tokenHashes.push_back(sha256(token.toLatin1()));
@@ -268,6 +298,23 @@ Store::SignIn Store::signIn(const QString& user, const QString& password, qint64
         return {};
     it->second = a;
     return SignIn{token, false};
+}
+
+void Store::signOut(const QString& token) {
+    if (token.size() != 64)
+        return;
+    const QByteArray h = sha256(token.toLatin1());
+    std::lock_guard lock(m_mutex);
+    for (auto& [user, a] : m_accounts) {
+        const auto t = std::find(a.tokenHashes.begin(), a.tokenHashes.end(), h);
+        if (t == a.tokenHashes.end())
+            continue;
+        Account changed = a;
+        changed.tokenHashes.erase(changed.tokenHashes.begin() + (t - a.tokenHashes.begin()));
+        if (saveAccount(changed))
+            a = changed;
+        return;
+    }
 }
 
 std::optional<QString> Store::userForToken(const QString& token) const {

@@ -14,12 +14,81 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using palvo::testing::makeJpeg;
 using palvo::testing::ServiceProcess;
 
 namespace {
+
+// A plain TCP connection to the service, for requests no HTTP client sends.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(quint16(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~RawConnection() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool connected() const { return m_fd >= 0; }
+    bool send(const std::string& s) {
+        size_t done = 0;
+        while (done < s.size()) {
+            const ssize_t n = ::send(m_fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+    // Sends `megabytes` of chunked body; false when the service ended the
+    // connection before it was all sent.
+    bool sendChunks(int megabytes) {
+        const std::string chunk = "100000\r\n" + std::string(1024 * 1024, 'x') + "\r\n";
+        for (int i = 0; i < megabytes; ++i) {
+            if (!send(chunk))
+                return false;
+        }
+        return send("0\r\n\r\n");
+    }
+    // The first line of the answer; empty when the connection ends without one.
+    std::string statusLine() {
+        std::string got;
+        char buf[4096];
+        pollfd p{m_fd, POLLIN, 0};
+        while (got.find("\r\n") == std::string::npos && ::poll(&p, 1, 20000) > 0) {
+            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            got.append(buf, size_t(n));
+        }
+        return got.substr(0, got.find("\r\n"));
+    }
+    // True while the service keeps the connection open without answering.
+    bool waiting() const {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 0;
+    }
+
+private:
+    int m_fd;
+};
 
 QJsonObject json(const httplib::Result& r) {
     return r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object() : QJsonObject();
@@ -40,6 +109,15 @@ protected:
         auto r =
             client->Post("/api/signin", httplib::Params{{"user", "demo"}, {"password", password}});
         return r && r->status == 200 ? json(r)["token"].toString() : QString();
+    }
+
+    // Signs in on the web page; the session cookie to send, or none.
+    httplib::Headers webSession(const char* user = "demo", const char* password = "secret") {
+        auto r = client->Post("/signin", httplib::Params{{"user", user}, {"password", password}});
+        if (!r || r->status != 303)
+            return {};
+        const std::string set = r->get_header_value("Set-Cookie");
+        return {{"Cookie", set.substr(0, set.find(';'))}};
     }
 
     httplib::Headers auth(const QString& token) {
@@ -92,7 +170,9 @@ TEST_F(ServiceTest, StoresValidPicturesInOrderAndKeepsThemAcrossRestart) {
     EXPECT_EQ(again->status, 200);
     EXPECT_TRUE(json(again)["duplicate"].toBool());
 
+    httplib::Headers cookie;
     auto check = [&] {
+        cookie = webSession();
         const QJsonArray list = listing(token, frame);
         ASSERT_EQ(list.size(), 3);
         for (int i = 0; i < 3; ++i) {
@@ -100,11 +180,12 @@ TEST_F(ServiceTest, StoresValidPicturesInOrderAndKeepsThemAcrossRestart) {
             EXPECT_EQ(p["name"].toString(), QString("pic%1.jpg").arg(i));
             EXPECT_EQ(p["size"].toInteger(), pictures[i].size());
             auto img = client->Get("/frame/" + frame.toStdString() + "/" +
-                                   p["file"].toString().toStdString());
+                                       p["file"].toString().toStdString(),
+                                   cookie);
             ASSERT_TRUE(img);
             EXPECT_EQ(QByteArray::fromStdString(img->body), pictures[i]);
         }
-        auto page = client->Get("/frame/" + frame.toStdString());
+        auto page = client->Get("/frame/" + frame.toStdString(), cookie);
         ASSERT_TRUE(page);
         const QString html = QString::fromStdString(page->body);
         const qsizetype a = html.indexOf("000001.jpg"), b = html.indexOf("000002.jpg"),
@@ -288,9 +369,10 @@ TEST_F(ServiceTest, AnswersMalformedRequestsWith4xxAndKeepsRunning) {
                                   httplib::MultipartFormDataItems{{"photo", "x", "x.jpg", ""}});
     ASSERT_TRUE(wrongPart);
     EXPECT_EQ(wrongPart->status, 400);
+    // Refused from its head: a client that sends on regardless may see the
+    // connection close instead of the 413.
     auto huge = upload(token, frame, QByteArray(2 * 1024 * 1024, 'x'), "big.jpg");
-    ASSERT_TRUE(huge);
-    EXPECT_EQ(huge->status, 413);
+    EXPECT_TRUE(!huge || huge->status == 413);
     auto noToken = upload("", frame, makeJpeg(50, 50), "a.jpg");
     ASSERT_TRUE(noToken);
     EXPECT_EQ(noToken->status, 401);
@@ -350,6 +432,188 @@ TEST_F(ServiceTest, ServesStaticFilesAndTheUpdateManifest) {
     EXPECT_EQ(u["version"].toString(), "1.0.5.0");
     EXPECT_EQ(u["url"].toString(), "http://example.com/setup");
     EXPECT_FALSE(u["mustExit"].toBool());
+}
+
+TEST_F(ServiceTest, SlowClientsHoldingHalfARequestDoNotStopOthers) {
+    // Far more than a pool of threads per connection would have.
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 64; ++i) {
+        held.push_back(std::make_unique<RawConnection>(service->port()));
+        ASSERT_TRUE(held.back()->connected());
+        ASSERT_TRUE(held.back()->send("POST /api/signin HTTP/1.1\r\nHost: x\r\nContent-Le"));
+    }
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_TRUE(palvo::service::validFrameId(frameId(token)));
+    // They were answered while every held connection still waits.
+    for (const auto& c : held)
+        EXPECT_TRUE(c->waiting());
+}
+
+TEST_F(ServiceTest, OversizedBodiesAreRefusedBeforeTheyAreRead) {
+    const QString token = signIn();
+    const std::string upload = "POST " + picturesPath(frameId(token)) +
+                               " HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+                               "boundary=b\r\n";
+    const std::string bearer = "Authorization: Bearer " + token.toStdString() + "\r\n";
+    const std::string form = "POST /api/signin HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                             "application/x-www-form-urlencoded\r\n";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string length = "Content-Length: 104857600\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string head;
+        int megabytes; // chunked body sent after the head
+        const char* status; // the answer, or nothing when the connection is cut
+    } cases[] = {
+        // Answered from the head, without waiting for any of the body.
+        {"upload with a length over 1 MB", upload + bearer + length, 0, "HTTP/1.1 413"},
+        {"sign-in with a length over its limit", form + length, 0, "HTTP/1.1 413"},
+        {"chunked upload without a sign-in", upload + chunked, 0, "HTTP/1.1 401"},
+        {"upload without a sign-in", upload + "Content-Length: 900000\r\n\r\n", 0,
+         "HTTP/1.1 401"},
+        // Cut off once past the limit: far less than the body is taken in.
+        {"chunked upload over 1 MB", upload + bearer + chunked, 64, ""},
+        {"chunked sign-in form", form + chunked, 64, ""},
+    };
+    for (const Case& c : cases) {
+        RawConnection raw(service->port());
+        ASSERT_TRUE(raw.connected()) << c.what;
+        ASSERT_TRUE(raw.send(c.head)) << c.what;
+        if (c.megabytes > 0) {
+            EXPECT_FALSE(raw.sendChunks(c.megabytes)) << c.what;
+        }
+        const std::string status = raw.statusLine();
+        EXPECT_EQ(status.substr(0, std::strlen(c.status)), c.status) << c.what << ": " << status;
+    }
+    EXPECT_TRUE(service->running());
+    EXPECT_EQ(listing(token, frameId(token)).size(), 0);
+}
+
+TEST_F(ServiceTest, AccountFilesAndTheDataFolderAreTheOwnersAlone) {
+    auto r = client->Post(
+        "/signup", httplib::Params{{"user", "newbie"}, {"password", "pass1"}, {"password2", "pass1"}});
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    ASSERT_FALSE(signIn().isEmpty());
+    const QString data = tmp.path() + "/data";
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(data), 0700);
+    for (const char* user : {"demo", "newbie"})
+        EXPECT_EQ(mode(data + "/accounts/" + user + ".json"), 0600) << user;
+
+    // A folder and an account file left readable by an older service are
+    // made private at the next start.
+    service->stop();
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data + "/accounts/newbie.json").constData(), 0644), 0);
+    ASSERT_TRUE(service->start());
+    EXPECT_EQ(mode(data), 0700);
+    EXPECT_EQ(mode(data + "/accounts/newbie.json"), 0600);
+}
+
+TEST(ServiceStore, ANameWithoutAnAccountCostsTheSamePasswordCheck) {
+    QTemporaryDir tmp;
+    palvo::service::Store store(tmp.path(), {});
+    QString error;
+    ASSERT_TRUE(store.open(&error));
+    ASSERT_EQ(store.createAccount("demo", "secret"), palvo::service::Store::Created::Ok);
+    struct Case {
+        const char* user;
+        const char* password;
+        bool signedIn;
+    } cases[] = {
+        {"demo", "secret", true},
+        {"demo", "wrong", false},
+        {"nobody", "secret", false},
+        {"../no-such-name", "x", false},
+    };
+    qint64 now = 1'000'000;
+    for (const Case& c : cases) {
+        const quint64 before = store.passwordRoundsRun();
+        EXPECT_EQ(bool(store.signIn(c.user, c.password, now += 100000).token), c.signedIn)
+            << c.user;
+        EXPECT_EQ(store.passwordRoundsRun() - before,
+                  quint64(palvo::service::Store::kPasswordIterations))
+            << c.user;
+    }
+}
+
+TEST_F(ServiceTest, TheFramePagesNeedASignedInSession) {
+    const QString token = signIn();
+    const QString frame = frameId(token);
+    const QByteArray picture = makeJpeg(320, 240);
+    ASSERT_EQ(upload(token, frame, picture, "Beach.jpg")->status, 201);
+    const std::string framePage = "/frame/" + frame.toStdString();
+    const std::string pictureFile = framePage + "/000001.jpg";
+
+    // Without a session, or with one that is not valid, every page refuses
+    // and offers the sign-in form; the API's token is no session.
+    for (const httplib::Headers& stranger :
+         {httplib::Headers{}, httplib::Headers{{"Cookie", "palvo_session=" + std::string(64, 'a')}},
+          auth(token)}) {
+        for (const std::string& path : {std::string("/frames"), framePage, pictureFile}) {
+            auto r = client->Get(path, stranger);
+            ASSERT_TRUE(r) << path;
+            EXPECT_EQ(r->status, 401) << path;
+            EXPECT_EQ(r->body.find("Beach.jpg"), std::string::npos) << path;
+            EXPECT_EQ(r->body.find("000001.jpg"), std::string::npos) << path;
+        }
+    }
+    // The program's "Visit" address is the sign-in page.
+    auto home = client->Get("/");
+    ASSERT_TRUE(home);
+    EXPECT_NE(home->body.find("action=\"/signin\""), std::string::npos);
+    EXPECT_TRUE(webSession("demo", "wrong").empty());
+
+    auto signedIn = client->Post("/signin", httplib::Params{{"user", "demo"}, {"password", "secret"}});
+    ASSERT_TRUE(signedIn);
+    EXPECT_EQ(signedIn->status, 303);
+    EXPECT_EQ(signedIn->get_header_value("Location"), "/frames");
+    const std::string setCookie = signedIn->get_header_value("Set-Cookie");
+    EXPECT_NE(setCookie.find("HttpOnly"), std::string::npos) << setCookie;
+    const httplib::Headers cookie{{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+
+    auto again = client->Get("/", cookie);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 303);
+    EXPECT_EQ(again->get_header_value("Location"), "/frames");
+    auto frames = client->Get("/frames", cookie);
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->status, 200);
+    EXPECT_NE(frames->body.find("href=\"" + framePage + "\""), std::string::npos) << frames->body;
+    auto page = client->Get(framePage, cookie);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    // Shown on the frame's black 640 x 480 screen at its own size.
+    EXPECT_NE(page->body.find("width:640px;height:480px;background:#000"), std::string::npos);
+    EXPECT_NE(page->body.find("<img src=\"" + pictureFile + "\" width=\"320\" height=\"240\""),
+              std::string::npos)
+        << page->body;
+    auto file = client->Get(pictureFile, cookie);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(QByteArray::fromStdString(file->body), picture);
+
+    // Another account's session does not open this frame.
+    ASSERT_EQ(client
+                  ->Post("/signup", httplib::Params{{"user", "other"},
+                                                    {"password", "pass1"},
+                                                    {"password2", "pass1"}})
+                  ->status,
+              200);
+    const httplib::Headers other = webSession("other", "pass1");
+    ASSERT_FALSE(other.empty());
+    EXPECT_EQ(client->Get(framePage, other)->status, 404);
+    EXPECT_EQ(client->Get(pictureFile, other)->status, 404);
+
+    // Signing out ends the session.
+    auto out = client->Post("/signout", cookie, "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->status, 303);
+    EXPECT_EQ(client->Get("/frames", cookie)->status, 401);
 }
 
 } // namespace
