@@ -348,8 +348,6 @@ bool parallelUploads(ServiceProcess& service, const Options& o) {
                                                    "image/jpeg"}});
     }
     const long long rss0 = procValue(pid, "VmRSS");
-    std::printf("start anon %.1f MB, file %.1f MB\n", procValue(pid, "RssAnon") / 1024.0,
-                procValue(pid, "RssFile") / 1024.0);
     std::atomic<int> next{0}, stored{0}, again{0}, failed{0};
     const auto t0 = Clock::now();
     std::vector<std::thread> clients;
@@ -398,8 +396,6 @@ bool parallelUploads(ServiceProcess& service, const Options& o) {
     }
     const bool exact = list.size() == o.uploads + 1 && listed == digests &&
                        indexes.size() == o.uploads + 1;
-    std::printf("anon %.1f MB, file %.1f MB\n", procValue(pid, "RssAnon") / 1024.0,
-                procValue(pid, "RssFile") / 1024.0);
     std::printf("%d uploads from %d clients in %.1f s: %d stored, %d already stored, %d failed; "
                 "the frame lists %lld with the first, %s\n  memory: %.1f MB at the start "
                 "(after one upload), %.1f MB after, peak %.1f MB\n",
@@ -412,8 +408,6 @@ bool parallelUploads(ServiceProcess& service, const Options& o) {
     long long fresh = -1;
     if (service.start() && !signIn(service.port()).frame.empty()) {
         fresh = procValue(service.pid(), "VmRSS");
-        std::printf("fresh anon %.1f MB, file %.1f MB\n", procValue(service.pid(), "RssAnon") / 1024.0,
-                procValue(service.pid(), "RssFile") / 1024.0);
     }
     std::printf("  a service started afresh on the same data: %.1f MB\n", fresh / 1024.0);
     return exact && failed == 0 && rss1 <= rss0 * 12 / 10;

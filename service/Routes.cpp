@@ -115,17 +115,17 @@ QJsonObject pictureJson(const Picture& p) {
 
 // The frame of the path that the user owns, or the refusal to send.
 std::variant<Frame, Response> ownFrame(const std::optional<QString>& user, const Request& req,
-                                       const Store& store) {
+                                       const Store& store, bool withPictures = true) {
     if (!user)
         return error(401, "Please sign in.");
-    const auto f = store.frame(fromStd(req.matches[1]));
+    const auto f = store.frame(fromStd(req.matches[1]), withPictures);
     if (!f || f->owner != *user)
         return error(404, "There is no such frame in this account.");
     return *f;
 }
 
 Response handleUpload(const Request& req, Store& store) {
-    const auto own = ownFrame(bearer(req, store), req, store);
+    const auto own = ownFrame(bearer(req, store), req, store, false);
     if (const auto* refusal = std::get_if<Response>(&own))
         return *refusal;
     const Frame& f = std::get<Frame>(own);
@@ -374,7 +374,7 @@ void installRoutes(Server& server, Store& store) {
         return framePage(std::get<Frame>(own));
     });
     server.route("GET", "/frame/" + frameId + "/([0-9]{6}\\.jpg)", 0, [&store](const Request& req) {
-        const auto own = ownFrame(session(req, store), req, store);
+        const auto own = ownFrame(session(req, store), req, store, false);
         if (const auto* refusal = std::get_if<Response>(&own))
             return *refusal;
         const QString path = store.picturePath(std::get<Frame>(own).id, fromStd(req.matches[2]));
@@ -418,7 +418,7 @@ void installRoutes(Server& server, Store& store) {
         "POST", "/api/frames/" + frameId + "/pictures", kMaxRequestBytes,
         [&store](const Request& req) { return handleUpload(req, store); },
         [&store](const Request& head) -> std::optional<Response> {
-            auto own = ownFrame(bearer(head, store), head, store);
+            auto own = ownFrame(bearer(head, store), head, store, false);
             if (auto* refusal = std::get_if<Response>(&own))
                 return std::move(*refusal);
             return std::nullopt;

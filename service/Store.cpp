@@ -345,12 +345,15 @@ std::vector<Frame> Store::framesOf(const QString& user) const {
     return out;
 }
 
-std::optional<Frame> Store::frame(const QString& id) const {
+std::optional<Frame> Store::frame(const QString& id, bool withPictures) const {
     std::lock_guard lock(m_mutex);
     auto it = m_frames.find(id);
     if (it == m_frames.end())
         return std::nullopt;
-    return it->second;
+    if (withPictures)
+        return it->second;
+    const Frame& f = it->second;
+    return Frame{f.id, f.owner, f.name, f.limits, {}};
 }
 
 Store::Added Store::addPicture(const QString& frameId, const QString& name, const QByteArray& bytes,
@@ -367,7 +370,7 @@ Store::Added Store::addPicture(const QString& frameId, const QString& name, cons
         r.error = "no such frame";
         return r;
     }
-    Frame f = it->second;
+    Frame& f = it->second;
     for (const Picture& p : f.pictures) {
         if (p.sha256 == digest) {
             r.ok = true;
@@ -397,11 +400,11 @@ Store::Added Store::addPicture(const QString& frameId, const QString& name, cons
     }
     f.pictures.push_back(p);
     if (!saveFrame(f)) {
+        f.pictures.pop_back();
         QFile::remove(frameDir(frameId) + "/" + p.file);
         r.error = "the frame could not be updated";
         return r;
     }
-    it->second = f;
     r.ok = true;
     r.picture = p;
     return r;

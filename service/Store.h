@@ -82,7 +82,8 @@ public:
     quint64 passwordRoundsRun() const { return m_passwordRounds; }
 
     std::vector<Frame> framesOf(const QString& user) const;
-    std::optional<Frame> frame(const QString& id) const;
+    // The frame; without its pictures when they are not needed.
+    std::optional<Frame> frame(const QString& id, bool withPictures = true) const;
 
     struct Added {
         bool ok = false;
