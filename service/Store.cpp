@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace palvo::service {
 
@@ -55,6 +57,41 @@ std::optional<QJsonObject> readJson(const QString& path) {
     if (!doc.isObject())
         return std::nullopt;
     return doc.object();
+}
+
+// Appends the text as a JSON string in UTF-8.
+void appendJsonString(std::string& out, const QString& text) {
+    out += '"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+            out += escaped;
+        } else if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    out += '"';
 }
 
 bool makePrivate(const QString& path, mode_t mode) {
@@ -197,29 +234,52 @@ bool Store::saveAccount(const Account& a) const {
 }
 
 bool Store::saveFrame(const Frame& f) const {
-    QJsonObject o;
-    o["id"] = f.id;
-    o["owner"] = f.owner;
-    o["name"] = f.name;
-    o["width"] = f.limits.maxWidth;
-    o["height"] = f.limits.maxHeight;
-    o["maxSize"] = static_cast<qint64>(f.limits.maxBytes);
-    QJsonArray pictures;
+    // Written straight into one buffer: a frame of thousands of pictures is
+    // saved at every upload, and a document of small objects for each save
+    // would leave the heap fragmented.
+    std::string out;
+    out.reserve(256 + f.pictures.size() * 260);
+    const auto field = [&out](const char* name, const QString& value) {
+        out += '"';
+        out += name;
+        out += "\":";
+        appendJsonString(out, value);
+        out += ',';
+    };
+    const auto number = [&out](const char* name, long long value) {
+        out += '"';
+        out += name;
+        out += "\":";
+        out += std::to_string(value);
+        out += ',';
+    };
+    out += '{';
+    field("id", f.id);
+    field("owner", f.owner);
+    field("name", f.name);
+    number("width", f.limits.maxWidth);
+    number("height", f.limits.maxHeight);
+    number("maxSize", f.limits.maxBytes);
+    out += "\"pictures\":[";
     for (const Picture& p : f.pictures) {
-        QJsonObject po;
-        po["index"] = p.index;
-        po["file"] = p.file;
-        po["name"] = p.name;
-        po["size"] = p.size;
-        po["width"] = p.width;
-        po["height"] = p.height;
-        po["sha256"] = p.sha256;
-        po["received"] = p.received;
-        pictures.append(po);
+        out += "\n{";
+        number("index", p.index);
+        field("file", p.file);
+        field("name", p.name);
+        number("size", p.size);
+        number("width", p.width);
+        number("height", p.height);
+        field("sha256", p.sha256);
+        field("received", p.received);
+        out.back() = '}';
+        out += ',';
     }
-    o["pictures"] = pictures;
+    if (!f.pictures.empty())
+        out.pop_back();
+    out += "]}\n";
     return QDir().mkpath(frameDir(f.id)) &&
-           writeFileAtomically(frameDir(f.id) + "/frame.json", QJsonDocument(o).toJson());
+           writeFileAtomically(frameDir(f.id) + "/frame.json",
+                               QByteArray::fromRawData(out.data(), qsizetype(out.size())));
 }
 
 Store::Created Store::createAccount(const QString& user, const QString& password) {

@@ -515,6 +515,40 @@ TEST_F(ServiceTest, AccountFilesAndTheDataFolderAreTheOwnersAlone) {
     EXPECT_EQ(mode(data + "/accounts/newbie.json"), 0600);
 }
 
+TEST(ServiceStore, AFrameKeepsItsPicturesAndTheirNamesAcrossAReopening) {
+    QTemporaryDir tmp;
+    const QStringList names{QString::fromUtf8("Beach \"2024\".jpg"),
+                            QString::fromUtf8("Strand_\xc3\xa5 \xe2\x82\xac.JPG"),
+                            QString::fromUtf8("\xf0\x9f\x99\x82 smile.jpg"), "plain.jpg"};
+    QString frame;
+    std::vector<palvo::service::Picture> stored;
+    {
+        palvo::service::Store store(tmp.path(), {});
+        QString error;
+        ASSERT_TRUE(store.open(&error));
+        ASSERT_EQ(store.createAccount("demo", "secret"), palvo::service::Store::Created::Ok);
+        frame = store.framesOf("demo").front().id;
+        for (int i = 0; i < names.size(); ++i) {
+            ASSERT_TRUE(store.addPicture(frame, names[i], makeJpeg(10, 10, 80, false, quint32(i + 1)),
+                                         10, 10)
+                            .ok);
+        }
+        stored = store.frame(frame)->pictures;
+    }
+    palvo::service::Store again(tmp.path(), {});
+    QString error;
+    ASSERT_TRUE(again.open(&error));
+    const auto f = again.frame(frame);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->pictures.size(), stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const auto& [a, b] = std::pair(f->pictures[i], stored[i]);
+        EXPECT_EQ(a.name, names[qsizetype(i)]);
+        EXPECT_EQ(std::tie(a.index, a.file, a.name, a.size, a.width, a.height, a.sha256, a.received),
+                  std::tie(b.index, b.file, b.name, b.size, b.width, b.height, b.sha256, b.received));
+    }
+}
+
 TEST(ServiceStore, ANameWithoutAnAccountCostsTheSamePasswordCheck) {
     QTemporaryDir tmp;
     palvo::service::Store store(tmp.path(), {});
