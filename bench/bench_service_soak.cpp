@@ -9,6 +9,7 @@
 //     memory staying under 100 MB;
 //   - every upload of the parallel clients is stored once, and the service's
 //     memory afterwards is within 20 % of its start.
+#include "service/RawConnection.h"
 #include "service/ServiceProcess.h"
 
 #include <httplib.h>
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +42,7 @@
 #include <vector>
 
 using palvo::testing::makeJpeg;
+using palvo::testing::RawConnection;
 using palvo::testing::ServiceProcess;
 using Clock = std::chrono::steady_clock;
 
@@ -63,32 +66,6 @@ long long procValue(qint64 pid, const char* key) {
             return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').first().toLongLong();
     }
     return -1;
-}
-
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool sendAll(int fd, const std::string& s) {
-    size_t done = 0;
-    while (done < s.size()) {
-        const ssize_t n = ::send(fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 struct Session {
@@ -117,49 +94,40 @@ Session signIn(int port) {
 // new one for each the service closes.
 class HalfOpenHolders {
 public:
-    HalfOpenHolders(int port, int count) : m_port(port), m_fds(size_t(count), -1) {
-        for (int& fd : m_fds)
-            fd = open();
+    HalfOpenHolders(int port, int count) : m_port(port), m_held(size_t(count)) {
+        for (auto& c : m_held)
+            c = open();
         m_thread = std::thread([this] { run(); });
     }
     ~HalfOpenHolders() {
         m_stop = true;
         m_thread.join();
-        for (int fd : m_fds) {
-            if (fd >= 0)
-                ::close(fd);
-        }
     }
     int dropped() const { return m_dropped; }
-    int open() const {
-        const int fd = connectTo(m_port);
-        if (fd >= 0 && !sendAll(fd, "POST /api/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le")) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
 
 private:
+    std::unique_ptr<RawConnection> open() const {
+        auto c = std::make_unique<RawConnection>(m_port);
+        c->send("POST /api/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le");
+        return c;
+    }
     void run() {
         while (!m_stop) {
             std::vector<pollfd> p;
-            for (int fd : m_fds)
-                p.push_back({fd, POLLIN, 0});
+            for (const auto& c : m_held)
+                p.push_back({c->fd(), POLLIN, 0});
             ::poll(p.data(), p.size(), 100);
             for (size_t i = 0; i < p.size(); ++i) {
-                if (m_fds[i] >= 0 && !(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                if (m_held[i]->connected() && !(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
-                if (m_fds[i] >= 0) {
-                    ::close(m_fds[i]);
+                if (m_held[i]->connected())
                     ++m_dropped;
-                }
-                m_fds[i] = open();
+                m_held[i] = open();
             }
         }
     }
     int m_port;
-    std::vector<int> m_fds;
+    std::vector<std::unique_ptr<RawConnection>> m_held;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_dropped{0};
     std::thread m_thread;
@@ -244,8 +212,9 @@ struct Refusal {
 // `mb` is ended there.
 Refusal sendBody(int port, const std::string& head, long long mb, bool chunked) {
     Refusal r;
-    const int fd = connectTo(port);
-    if (fd < 0 || !sendAll(fd, head))
+    RawConnection c(port);
+    const int fd = c.fd();
+    if (!c.connected() || !c.send(head))
         return r;
     r.sent = qint64(head.size());
     const std::string chunk =
@@ -273,7 +242,7 @@ Refusal sendBody(int port, const std::string& head, long long mb, bool chunked) 
     }
     pollfd p{fd, POLLIN, 0};
     if (open && chunked && ::poll(&p, 1, 0) == 0)
-        sendAll(fd, "0\r\n\r\n");
+        c.send("0\r\n\r\n");
     if (::poll(&p, 1, 10000) > 0) {
         r.read = std::max(r.read, readByService(fd, port, r.sent));
         int queued = 0;
@@ -284,7 +253,6 @@ Refusal sendBody(int port, const std::string& head, long long mb, bool chunked) 
         if (n > 0)
             r.status.assign(buf, size_t(std::find(buf, buf + n, '\r') - buf));
     }
-    ::close(fd);
     return r;
 }
 

@@ -108,9 +108,9 @@ QJsonObject frameJson(const Frame& f) {
 }
 
 QJsonObject pictureJson(const Picture& p) {
-    return QJsonObject{{"index", p.index},   {"file", p.file},        {"name", p.name},
-                       {"size", p.size},     {"width", p.width},      {"height", p.height},
-                       {"sha256", p.sha256}, {"received", p.received}};
+    return QJsonObject{{"index", p.index},          {"file", p.file()},          {"name", p.name},
+                       {"size", p.size},            {"width", p.width},          {"height", p.height},
+                       {"sha256", p.sha256Hex()}, {"received", p.received()}};
 }
 
 // The frame of the path that the user owns, or the refusal to send.
@@ -170,7 +170,7 @@ Response handleUpload(const Request& req, Store& store) {
     }
     std::fprintf(stderr, "palvo-service: frame %s: %s %s as %s (%lld bytes)\n",
                  f.id.toLatin1().constData(), added.duplicate ? "already had" : "stored",
-                 name.toUtf8().constData(), added.picture.file.toLatin1().constData(),
+                 name.toUtf8().constData(), added.picture.file().toLatin1().constData(),
                  static_cast<long long>(added.picture.size));
     QJsonObject o = pictureJson(added.picture);
     o["duplicate"] = added.duplicate;
@@ -202,7 +202,7 @@ Response framePage(const Frame& f) {
                         "width=\"%4\" height=\"%5\" alt=\"%6\"></div><figcaption>%1. %6 "
                         "(%7 bytes, %4 x %5)</figcaption></figure>\n")
                     .arg(p.index)
-                    .arg(f.id, p.file)
+                    .arg(f.id, p.file())
                     .arg(p.width)
                     .arg(p.height)
                     .arg(html(p.name))

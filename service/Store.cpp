@@ -100,6 +100,19 @@ bool makePrivate(const QString& path, mode_t mode) {
 
 } // namespace
 
+QString Picture::file() const {
+    return QString::asprintf("%06d.jpg", index);
+}
+
+QString Picture::sha256Hex() const {
+    return QString::fromLatin1(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(sha256.data()), sha256.size()).toHex());
+}
+
+QString Picture::received() const {
+    return QDateTime::fromSecsSinceEpoch(receivedSecs, Qt::UTC).toString(Qt::ISODate);
+}
+
 bool validPictureName(const QString& name) {
     if (name.isEmpty() || name == "." || name == ".." || name.toUtf8().size() > 200)
         return false;
@@ -173,13 +186,15 @@ bool Store::open(QString* error) {
                 const QJsonObject po = pv.toObject();
                 Picture p;
                 p.index = po["index"].toInt();
-                p.file = po["file"].toString();
                 p.name = po["name"].toString();
                 p.size = po["size"].toInteger();
                 p.width = po["width"].toInt();
                 p.height = po["height"].toInt();
-                p.sha256 = po["sha256"].toString();
-                p.received = po["received"].toString();
+                const QByteArray digest = QByteArray::fromHex(po["sha256"].toString().toLatin1());
+                if (digest.size() == qsizetype(p.sha256.size()))
+                    std::copy(digest.begin(), digest.end(), p.sha256.begin());
+                p.receivedSecs = QDateTime::fromString(po["received"].toString(), Qt::ISODate)
+                                     .toSecsSinceEpoch();
                 f.pictures.push_back(p);
             }
             m_frames[id] = f;
@@ -264,13 +279,13 @@ bool Store::saveFrame(const Frame& f) const {
     for (const Picture& p : f.pictures) {
         out += "\n{";
         number("index", p.index);
-        field("file", p.file);
+        field("file", p.file());
         field("name", p.name);
         number("size", p.size);
         number("width", p.width);
         number("height", p.height);
-        field("sha256", p.sha256);
-        field("received", p.received);
+        field("sha256", p.sha256Hex());
+        field("received", p.received());
         out.back() = '}';
         out += ',';
     }
@@ -423,7 +438,9 @@ Store::Added Store::addPicture(const QString& frameId, const QString& name, cons
         r.error = "bad frame or picture name";
         return r;
     }
-    const QString digest = QString::fromLatin1(sha256(bytes).toHex());
+    std::array<quint8, 32> digest{};
+    const QByteArray hash = sha256(bytes);
+    std::copy(hash.begin(), hash.end(), digest.begin());
     std::lock_guard lock(m_mutex);
     auto it = m_frames.find(frameId);
     if (it == m_frames.end()) {
@@ -446,22 +463,21 @@ Store::Added Store::addPicture(const QString& frameId, const QString& name, cons
     }
     Picture p;
     p.index = f.pictures.empty() ? 1 : f.pictures.back().index + 1;
-    p.file = QString::asprintf("%06d.jpg", p.index);
     p.name = name;
     p.size = bytes.size();
     p.width = width;
     p.height = height;
     p.sha256 = digest;
-    p.received = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    p.receivedSecs = QDateTime::currentSecsSinceEpoch();
     if (!QDir().mkpath(frameDir(frameId)) ||
-        !writeFileAtomically(frameDir(frameId) + "/" + p.file, bytes)) {
+        !writeFileAtomically(frameDir(frameId) + "/" + p.file(), bytes)) {
         r.error = "the picture could not be stored";
         return r;
     }
     f.pictures.push_back(p);
     if (!saveFrame(f)) {
         f.pictures.pop_back();
-        QFile::remove(frameDir(frameId) + "/" + p.file);
+        QFile::remove(frameDir(frameId) + "/" + p.file());
         r.error = "the frame could not be updated";
         return r;
     }
@@ -476,8 +492,8 @@ QString Store::picturePath(const QString& frameId, const QString& file) const {
     if (it == m_frames.end())
         return {};
     for (const Picture& p : it->second.pictures) {
-        if (p.file == file)
-            return frameDir(frameId) + "/" + p.file;
+        if (p.file() == file)
+            return frameDir(frameId) + "/" + file;
     }
     return {};
 }

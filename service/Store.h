@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -13,16 +14,20 @@
 
 namespace palvo::service {
 
-// One received picture of a frame, in the order of arrival.
+// One received picture of a frame, in the order of arrival. Kept small: a
+// frame holds up to thousands of them in memory.
 struct Picture {
     int index = 0;   // 1, 2, 3 ... in the order received
-    QString file;    // stored file name inside the frame's folder ("000001.jpg")
     QString name;    // the name the sender gave it
     qint64 size = 0; // bytes
     int width = 0;
     int height = 0;
-    QString sha256;   // hex digest of the bytes
-    QString received; // ISO 8601 UTC
+    std::array<quint8, 32> sha256{}; // SHA-256 of the bytes
+    qint64 receivedSecs = 0;         // when it arrived, seconds since the epoch
+
+    QString file() const;      // stored file name inside the frame's folder ("000001.jpg")
+    QString sha256Hex() const; // the digest in lower-case hex
+    QString received() const;  // ISO 8601 UTC
 };
 
 struct Frame {

@@ -1,4 +1,5 @@
 // The reference Palvo service, run as its own process on a free loopback port.
+#include "service/RawConnection.h"
 #include "service/ServiceProcess.h"
 
 #include "Store.h"
@@ -18,77 +19,13 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using palvo::testing::makeJpeg;
+using palvo::testing::RawConnection;
 using palvo::testing::ServiceProcess;
 
 namespace {
-
-// A plain TCP connection to the service, for requests no HTTP client sends.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(quint16(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~RawConnection() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool connected() const { return m_fd >= 0; }
-    bool send(const std::string& s) {
-        size_t done = 0;
-        while (done < s.size()) {
-            const ssize_t n = ::send(m_fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            done += size_t(n);
-        }
-        return true;
-    }
-    // Sends `megabytes` of chunked body; false when the service ended the
-    // connection before it was all sent.
-    bool sendChunks(int megabytes) {
-        const std::string chunk = "100000\r\n" + std::string(1024 * 1024, 'x') + "\r\n";
-        for (int i = 0; i < megabytes; ++i) {
-            if (!send(chunk))
-                return false;
-        }
-        return send("0\r\n\r\n");
-    }
-    // The first line of the answer; empty when the connection ends without one.
-    std::string statusLine() {
-        std::string got;
-        char buf[4096];
-        pollfd p{m_fd, POLLIN, 0};
-        while (got.find("\r\n") == std::string::npos && ::poll(&p, 1, 20000) > 0) {
-            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            got.append(buf, size_t(n));
-        }
-        return got.substr(0, got.find("\r\n"));
-    }
-    // True while the service keeps the connection open without answering.
-    bool waiting() const {
-        pollfd p{m_fd, POLLIN, 0};
-        return ::poll(&p, 1, 0) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 QJsonObject json(const httplib::Result& r) {
     return r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object() : QJsonObject();
@@ -544,8 +481,8 @@ TEST(ServiceStore, AFrameKeepsItsPicturesAndTheirNamesAcrossAReopening) {
     for (size_t i = 0; i < stored.size(); ++i) {
         const auto& [a, b] = std::pair(f->pictures[i], stored[i]);
         EXPECT_EQ(a.name, names[qsizetype(i)]);
-        EXPECT_EQ(std::tie(a.index, a.file, a.name, a.size, a.width, a.height, a.sha256, a.received),
-                  std::tie(b.index, b.file, b.name, b.size, b.width, b.height, b.sha256, b.received));
+        EXPECT_EQ(std::tie(a.index, a.name, a.size, a.width, a.height, a.sha256, a.receivedSecs),
+                  std::tie(b.index, b.name, b.size, b.width, b.height, b.sha256, b.receivedSecs));
     }
 }
 
