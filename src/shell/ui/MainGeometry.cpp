@@ -142,8 +142,12 @@ void TfrmMain::SetWindowFS(bool on) {
 
 void TfrmMain::setWindowFullScreen(bool on) {
     switchingFullScreen_ = true;
-    if (on)
+    if (on) {
         SaveWindowPositions(false);
+        // The panel hides in full screen; this is the width it comes back
+        // with, and the one stored at a close in full screen.
+        panelWidthToRestore_ = LeftPanel->width();
+    }
     SetWindowFS(on);
 }
 
@@ -170,6 +174,7 @@ void TfrmMain::FormResize(ResizeSource source) {
     in.lastState = lastResizeState_;
     in.windowWidth = width();
     in.gridWidth = ThumbGrid->width();
+    in.panelShown = !LeftPanel->isHidden();
     in.cropComputing = CropComputing;
     in.cropToolActive = cropUnderWay();
     const ResizeSteps steps = formResizeSteps(in);
