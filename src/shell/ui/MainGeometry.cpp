@@ -88,8 +88,16 @@ void TfrmMain::PlaceWindow() {
     const int height = settings.SPHeight > 50 ? settings.SPHeight : this->height();
     const int width = settings.SPWidth > 50 ? settings.SPWidth : this->width();
     resize(width, height);
-    move(settings.SPLeft, settings.SPTop);
-    normalBounds_ = QRect(pos(), size());
+    // SPLeft and SPTop are where the frame's corner was (pos() at the close).
+    // The window is already shown, and the window manager may not have told
+    // us its frame yet: move() would then put the client area there and the
+    // window would creep up and left by the frame at every start. Asking for
+    // the frame position lets the window manager place the frame itself.
+    if (QWindow* handle = QWidget::windowHandle())
+        handle->setFramePosition(QPoint(settings.SPLeft, settings.SPTop));
+    else
+        move(settings.SPLeft, settings.SPTop);
+    normalBounds_ = QRect(QPoint(settings.SPLeft, settings.SPTop), size());
     if (settings.WPanel > 50 && settings.WPanel < 0.8 * this->width())
         splitter->setSizes({settings.WPanel, this->width() - settings.WPanel});
     panelWidthToRestore_ = LeftPanel->width();
