@@ -40,9 +40,21 @@ int StartAndClose(int argc, char** argv, const QString& programFolder) {
     w.show();
     if (!finished.wait(20000))
         return 3;
-    if (!QTest::qWaitFor([&] { return w.frameGeometry().topLeft() != w.geometry().topLeft(); },
-                         20000))
+    // Framed by the window manager, with the frame where the last close left it.
+    SettingsFile key(SettingsFile::pathFor(QStringLiteral("Palvo Sender")));
+    if (!key.open(false))
         return 4;
+    const QPoint stored(key.value("SPLeft").value_or("").toInt(),
+                        key.value("SPTop").value_or("").toInt());
+    if (!QTest::qWaitFor(
+            [&] {
+                return w.frameGeometry().topLeft() != w.geometry().topLeft() && w.pos() == stored;
+            },
+            20000)) {
+        qWarning("the window's frame is at %d,%d instead of %d,%d", w.pos().x(), w.pos().y(),
+                 stored.x(), stored.y());
+        return 5;
+    }
     w.close();
     return 0;
 }

@@ -17,6 +17,8 @@
 #include <QSplitter>
 #include <QWindow>
 
+#include <utility>
+
 namespace palvo {
 
 namespace {
@@ -93,10 +95,13 @@ void TfrmMain::PlaceWindow() {
     // us its frame yet: move() would then put the client area there and the
     // window would creep up and left by the frame at every start. Asking for
     // the frame position lets the window manager place the frame itself.
+    // A window manager that is still taking the window on may also put it
+    // where it likes after this; the first move that shows the frame checks.
+    framePositionWanted_ = QPoint(settings.SPLeft, settings.SPTop);
     if (QWindow* handle = QWidget::windowHandle())
-        handle->setFramePosition(QPoint(settings.SPLeft, settings.SPTop));
+        handle->setFramePosition(*framePositionWanted_);
     else
-        move(settings.SPLeft, settings.SPTop);
+        move(*framePositionWanted_);
     normalBounds_ = QRect(QPoint(settings.SPLeft, settings.SPTop), size());
     if (settings.WPanel > 50 && settings.WPanel < 0.8 * this->width())
         splitter->setSizes({settings.WPanel, this->width() - settings.WPanel});
@@ -219,6 +224,14 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 
 void TfrmMain::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    // Once the window manager has framed the window, the frame goes where
+    // PlaceWindow asked, once.
+    if (framePositionWanted_ && frameGeometry().topLeft() != geometry().topLeft()) {
+        const QPoint wanted = *std::exchange(framePositionWanted_, std::nullopt);
+        if (pos() != wanted && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            if (QWindow* handle = QWidget::windowHandle())
+                handle->setFramePosition(wanted);
+    }
     noteNormalBounds();
 }
 

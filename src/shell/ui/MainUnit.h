@@ -487,6 +487,7 @@ private:
     bool inIdle_ = false;
     int panelWidthToRestore_ = 0;
     QRect normalBounds_;
+    std::optional<QPoint> framePositionWanted_; // placed, frame not yet seen
     bool maximisedBeforeFullScreen_ = false;
     bool resizeHandlingEnabled_ = false;
     bool switchingFullScreen_ = false;
