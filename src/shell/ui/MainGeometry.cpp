@@ -102,6 +102,9 @@ void TfrmMain::PlaceWindow() {
         handle->setFramePosition(*framePositionWanted_);
     else
         move(*framePositionWanted_);
+    // A frame already known and in place leaves nothing to check.
+    if (frameGeometry().topLeft() != geometry().topLeft() && pos() == *framePositionWanted_)
+        framePositionWanted_.reset();
     normalBounds_ = QRect(QPoint(settings.SPLeft, settings.SPTop), size());
     if (settings.WPanel > 50 && settings.WPanel < 0.8 * this->width())
         splitter->setSizes({settings.WPanel, this->width() - settings.WPanel});
