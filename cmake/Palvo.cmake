@@ -33,3 +33,28 @@ function(palvo_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# Window-free code: Qt's headers share one include folder, so a target that
+# links only QtCore and QtGui still finds <QtWidgets/...> through it. For the
+# target given, every file of the QtWidgets folder is shadowed by a header of
+# the same name that stops the build; <QWidget> and the like are not on its
+# path at all.
+function(palvo_window_free target)
+  set(widgets_dir "")
+  get_target_property(dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(dir IN LISTS dirs)
+    if(dir MATCHES "/QtWidgets$")
+      set(widgets_dir "${dir}")
+    endif()
+  endforeach()
+  if(NOT widgets_dir)
+    message(FATAL_ERROR "QtWidgets include folder not found; the window-free fence can't be built")
+  endif()
+  set(fence ${CMAKE_BINARY_DIR}/window-free)
+  file(GLOB headers LIST_DIRECTORIES false RELATIVE ${widgets_dir} ${widgets_dir}/*)
+  foreach(header IN LISTS headers)
+    file(CONFIGURE OUTPUT ${fence}/QtWidgets/${header} CONTENT
+      "#error \"${target} is window-free: QtWidgets/${header} belongs in a ui/ folder\"\n")
+  endforeach()
+  target_include_directories(${target} BEFORE PRIVATE ${fence})
+endfunction()

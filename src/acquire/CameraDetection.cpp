@@ -2,10 +2,8 @@
 
 #include "foundation/QFileRoutine.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace palvo {
 
@@ -57,17 +55,6 @@ void Scan(const QString& folder, const QString& root, ScanCounters& c) {
     }
 }
 
-struct WaitCursor {
-    WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
-
 } // namespace
 
 bool IsCameraDrive(const QString& path, bool opticalCounts) {
@@ -75,7 +62,6 @@ bool IsCameraDrive(const QString& path, bool opticalCounts) {
 }
 
 bool IsCameraDrive(const QString& path, bool opticalCounts, const MountInfo& mounts) {
-    WaitCursor cursor;
     const auto mount = mounts.mountOf(path);
     if (!mount)
         return false;

@@ -1,5 +1,6 @@
 #include "foundation/SettingsFile.h"
 
+#include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
 namespace palvo {
 
@@ -32,6 +32,7 @@ bool SettingsFile::exists() const {
 
 bool SettingsFile::open(bool create) {
     entries_.clear();
+    index_.clear();
     corrupt_ = false;
     unreadable_ = false;
     QFile file(path_);
@@ -49,34 +50,36 @@ bool SettingsFile::open(bool create) {
         unreadable_ = true;
         return false;
     }
-    if (bytes.size() > kMaxFileSize || bytes.contains('\0'))
+    QList<QByteArray> lines = bytes.split('\n');
+    if (bytes.size() > kMaxFileSize) {
+        // The last line is torn somewhere past the limit.
         corrupt_ = true;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes.left(kMaxFileSize));
-    if (decoder.hasError())
-        corrupt_ = true;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
+        lines.removeLast();
+    }
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
             line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        const QString name = eq > 0 ? line.left(eq).trimmed() : QString();
-        if (name.isEmpty()) {
+        const qsizetype eq = line.indexOf('=');
+        const QByteArray name = eq > 0 ? line.left(eq).trimmed() : QByteArray();
+        if (name.isEmpty() || line.contains('\0') || !QByteArrayView(line).isValidUtf8()) {
             corrupt_ = true;
             continue;
         }
-        setValue(name, unescape(line.mid(eq + 1)));
+        setValue(QString::fromUtf8(name), unescape(QString::fromUtf8(line.mid(eq + 1))));
     }
     return true;
 }
 
 qsizetype SettingsFile::find(const QString& name) const {
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return index_.value(name.toCaseFolded(), -1);
+}
+
+void SettingsFile::reindex() {
+    index_.clear();
+    for (qsizetype i = 0; i < entries_.size(); ++i)
+        index_.insert(entries_[i].name.toCaseFolded(), i);
 }
 
 std::optional<QString> SettingsFile::value(const QString& name) const {
@@ -88,16 +91,25 @@ std::optional<QString> SettingsFile::value(const QString& name) const {
 
 void SettingsFile::setValue(const QString& name, const QString& text) {
     const qsizetype i = find(name);
-    if (i >= 0)
+    if (i >= 0) {
         entries_[i].value = text;
-    else
-        entries_.push_back({name, text});
+        return;
+    }
+    index_.insert(name.toCaseFolded(), entries_.size());
+    entries_.push_back({name, text});
 }
 
 void SettingsFile::remove(const QString& name) {
     const qsizetype i = find(name);
-    if (i >= 0)
-        entries_.removeAt(i);
+    if (i < 0)
+        return;
+    entries_.removeAt(i);
+    reindex();
+}
+
+void SettingsFile::retain(const std::function<bool(const QString&)>& keep) {
+    entries_.removeIf([&](const Entry& e) { return !keep(e.name); });
+    reindex();
 }
 
 QStringList SettingsFile::names() const {
@@ -114,9 +126,7 @@ bool SettingsFile::save() {
         return false;
     if (corrupt_) {
         // Keep what we could not understand; the user may want it back.
-        const QString aside = path_ + QStringLiteral(".corrupt");
-        QFile::remove(aside);
-        if (!QFile::copy(path_, aside))
+        if (!keepCorruptCopy())
             return false;
         corrupt_ = false;
     }
@@ -132,8 +142,36 @@ bool SettingsFile::save() {
     return file.commit();
 }
 
+namespace {
+
+bool sameContent(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!fa.atEnd()) {
+        if (fa.read(kChunk) != fb.read(kChunk))
+            return false;
+    }
+    return fa.error() == QFile::NoError && fb.error() == QFile::NoError;
+}
+
+} // namespace
+
+bool SettingsFile::keepCorruptCopy() const {
+    // The first copy stays; a copy of this same damage counts as kept (a
+    // save that failed after copying), other damage takes the next free name.
+    const QString aside =
+        UniqueFileName(path_ + QStringLiteral(".corrupt"), QStringLiteral("_"), 0,
+                       [this](const QString& candidate) {
+                           return pathTaken(candidate) && !sameContent(candidate, path_);
+                       });
+    return pathTaken(aside) || QFile::copy(path_, aside);
+}
+
 bool SettingsFile::erase() {
     entries_.clear();
+    index_.clear();
     if (!QFileInfo::exists(path_))
         return true;
     return QFile::remove(path_);

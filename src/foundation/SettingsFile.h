@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 #include <optional>
 
@@ -11,10 +14,12 @@ namespace palvo {
 // the values were first written. Names compare without regard to case; values
 // are texts, with "\", CR and LF escaped as "\\", "\r" and "\n".
 //
-// The file is replaced atomically on every save. A file that could not be
-// understood (not UTF-8, a line without "=", oversized) is copied aside to
-// "<file>.corrupt" before the first save replaces it; a file that exists but
-// cannot be read is never overwritten.
+// The file is replaced atomically on every save. A line that can't be
+// understood (not UTF-8, a NUL byte, no "=", torn off by the size limit) is
+// left out, and the file is then copied aside to "<file>.corrupt" before the
+// first save replaces it; a copy already there is kept, and a different
+// damaged file goes to a new name beside it ("<file>_2.corrupt" ...). A file
+// that exists but cannot be read is never overwritten.
 class SettingsFile {
 public:
     // $XDG_CONFIG_HOME/Palvo/<program name>.ini; "/" and NUL in the name become "_".
@@ -32,6 +37,8 @@ public:
     void setValue(const QString& name, const QString& text);
     void remove(const QString& name);
     [[nodiscard]] QStringList names() const;
+    // Drops every value whose name the predicate doesn't keep.
+    void retain(const std::function<bool(const QString& name)>& keep);
 
     // Writes all values; false on failure (the old file then stays as it was).
     bool save();
@@ -50,9 +57,12 @@ private:
         QString value;
     };
     qsizetype find(const QString& name) const;
+    void reindex();
+    bool keepCorruptCopy() const;
 
     QString path_;
     QVector<Entry> entries_;
+    QHash<QString, qsizetype> index_; // case-folded name -> position in entries_
     bool corrupt_ = false;
     bool unreadable_ = false;
 };

@@ -5,12 +5,29 @@
 #include "foundation/Version.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace palvo {
 
 QString Settings::programName() const {
     return ApplicationName.isEmpty() ? QString::fromLatin1(kDefaultProgramName) : ApplicationName;
 }
+
+namespace {
+
+// A damaged key is written back with only the values this program knows;
+// the damaged file itself is kept aside by the save.
+void DropUnknownIfDamaged(SettingsFile& key) {
+    if (!key.isCorrupt())
+        return;
+    QSet<QString> known{QStringLiteral("applicationname"), QStringLiteral("defaultcropratio"),
+                        QStringLiteral("useappforcamera")};
+    for (const auto& entry : SettingsTexts(Settings{}))
+        known.insert(entry.first.toCaseFolded());
+    key.retain([&](const QString& name) { return known.contains(name.toCaseFolded()); });
+}
+
+} // namespace
 
 WindowPosition
 ReadWindowPosition(const std::function<std::optional<QString>(const QString&)>& lookup,
@@ -62,14 +79,33 @@ ReadWindowPosition(const std::function<std::optional<QString>(const QString&)>& 
 }
 
 void ReadSettings(Settings& s, const SettingsEnvironment& env) {
-    SettingsFile key(SettingsFile::pathFor(QString::fromLatin1(kDefaultProgramName)));
-    if (!key.open(true)) {
+    const QString defaultName = QString::fromLatin1(kDefaultProgramName);
+    SettingsFile defaults(SettingsFile::pathFor(defaultName));
+    if (!defaults.open(true)) {
         qMessageDlg(QStringLiteral("Error encountered opening your registry file."),
                     MsgType::Information, mbOK);
         return;
     }
+    s.ApplicationName = defaults.value(QStringLiteral("ApplicationName")).value_or(QString());
+    // Under another program name the values are read from the key writereg
+    // writes; what that key doesn't hold yet (the first run under the name)
+    // comes from the default key.
+    std::optional<SettingsFile> own;
+    if (SettingsFile::pathFor(s.programName()) != defaults.path()) {
+        own.emplace(SettingsFile::pathFor(s.programName()));
+        if (!own->open(false)) {
+            qMessageDlg(QStringLiteral("Error encountered opening your registry file."),
+                        MsgType::Information, mbOK);
+            return;
+        }
+    }
+    SettingsFile& key = own ? *own : defaults;
+    auto lookup = [&](const QString& name) {
+        std::optional<QString> v = key.value(name);
+        return v || !own ? v : defaults.value(name);
+    };
     auto text = [&](const char* name) {
-        return key.value(QString::fromLatin1(name)).value_or(QString());
+        return lookup(QString::fromLatin1(name)).value_or(QString());
     };
     auto readBool = [&](const char* name, bool& field) { field = TextToBool(text(name), field); };
     auto readInt = [&](const char* name, int& field) {
@@ -86,7 +122,6 @@ void ReadSettings(Settings& s, const SettingsEnvironment& env) {
         field = TextToColour(text(name), field);
     };
 
-    s.ApplicationName = text("ApplicationName");
     readInt("MinCheckDaysInterval", s.MinCheckDaysInterval);
     readInt("NextCheckDate", s.NextCheckDate);
     readBool("cancancel", s.cancancel);
@@ -132,8 +167,7 @@ void ReadSettings(Settings& s, const SettingsEnvironment& env) {
     if (s.StartUpDirectory.isEmpty())
         s.StartUpDirectory = TextOrDefault(env.picturesFolder, QStringLiteral("/"));
 
-    const WindowPosition pos =
-        ReadWindowPosition([&](const QString& name) { return key.value(name); }, env.screen);
+    const WindowPosition pos = ReadWindowPosition(lookup, env.screen);
     s.SPHeight = pos.height;
     s.SPWidth = pos.width;
     s.SPLeft = pos.left;
@@ -146,6 +180,7 @@ void ReadSettings(Settings& s, const SettingsEnvironment& env) {
         s.UseAppforCamera = TextToBoolStrict(text("UseAppforCamera"));
     } catch (const EQFunctionError&) {
         s.UseAppforCamera = true;
+        DropUnknownIfDamaged(key);
         key.setValue(QStringLiteral("UseAppforCamera"), QStringLiteral("True"));
         if (!key.save()) {
             qMessageDlg(
@@ -220,6 +255,7 @@ bool writereg(Settings& s, const QString& currentFolder) {
     if (s.StartUpDirectorySaveLast && !currentFolder.isEmpty() &&
         !currentFolder.toUpper().startsWith(QLatin1Char('A')))
         s.StartUpDirectory = currentFolder;
+    DropUnknownIfDamaged(key);
     for (const auto& [name, text] : SettingsTexts(s))
         key.setValue(name, text);
     if (!key.save()) {

@@ -13,18 +13,15 @@
 #include "imaging/RawCodec.h"
 #include "imaging/Resample.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QThread>
 #include <QTransform>
 
 #include <libraw/libraw.h>
@@ -42,29 +39,6 @@ const QString kRawExtensions = QStringLiteral(
 double roundHalfEven(double v) {
     return std::nearbyint(v);
 }
-
-// Shows the hourglass while a routine runs (on the window thread of a
-// program with a screen; nowhere else).
-class WaitCursor {
-public:
-    WaitCursor()
-        : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-                  QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        if (active_) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        }
-    }
-    ~WaitCursor() {
-        if (active_) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool active_;
-};
 
 bool isWritableType(int type) {
     return type == ioTIFF || type == ioGIF || type == ioJPEG || type == ioBMP || type == ioICO ||
@@ -707,7 +681,6 @@ bool TIEFunctions::LosslessRotateJPEG(const QString& sourceName, const QString& 
         }
         const bool inPlace = sourceName == destName || isSameFile(sourceName, destName);
         const QString output = inPlace ? losslessTempFileName() : destName;
-        WaitCursor hourglass;
         const int turnAngle = (angle == 180 || angle == -180)  ? 180
                               : (angle == 270 || angle == -90) ? 270
                                                                : 90;

@@ -36,7 +36,7 @@ ResizeSteps formResizeSteps(const ResizeInput& in) {
         in.windowWidth < in.gridWidth + kPanelNarrowingMargin)
         steps.narrowPanelTo = std::max(0, in.windowWidth - kPanelNarrowingMargin);
     steps.resetGridScrollBars = in.state != in.lastState;
-    steps.rememberPanelWidth = true;
+    steps.rememberPanelWidth = in.panelShown;
     if (!in.cropComputing) {
         steps.recomputePictureSize = true;
         steps.requestMaskRefresh = in.cropToolActive;

@@ -59,6 +59,7 @@ struct ResizeInput {
     WindowShowState lastState = WindowShowState::Normal; // at the last handled resize
     int windowWidth = 0;
     int gridWidth = 0;
+    bool panelShown = true;      // the left panel is shown (not in full screen)
     bool cropComputing = false;  // a crop computation is running
     bool cropToolActive = false; // a crop tool is active
 };
@@ -68,7 +69,7 @@ struct ResizeSteps {
     bool handled = false;             // the rule ran at all
     std::optional<int> narrowPanelTo; // the left panel's new width
     bool resetGridScrollBars = false; // the window state changed
-    bool rememberPanelWidth = false;  // as the panel width to restore
+    bool rememberPanelWidth = false; // as the panel width to restore (a hidden one's means nothing)
     bool recomputePictureSize = false;
     bool requestMaskRefresh = false;
     friend bool operator==(const ResizeSteps&, const ResizeSteps&) = default;

@@ -40,7 +40,8 @@ QStringList keyNames(const QByteArray& content) {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QFile::remove(keyPath());
+        // No key, and no copy of a damaged one, from an earlier test.
+        QDir(QFileInfo(keyPath()).path()).removeRecursively();
         env.screen = QSize(1280, 1024);
         env.picturesFolder = pictures.path() + "/";
     }
@@ -218,19 +219,30 @@ TEST_F(SettingsTest, StartUpDirectoryRememberedAtClose) {
     EXPECT_EQ(none.StartUpDirectory, "/keep/");
 }
 
-TEST_F(SettingsTest, ApplicationNameReadsDefaultKeyAndWritesItsOwn) {
+TEST_F(SettingsTest, ApplicationNameSettingsPersistUnderTheirOwnKey) {
     QFile::remove(keyPath("Grandma's Frame"));
-    writeKey("ApplicationName=Grandma's Frame\nShrink=False\n");
+    writeKey("ApplicationName=Grandma's Frame\nShrink=False\nDefaultCropRatio=40\n");
     Settings s;
     ReadSettings(s, env);
     EXPECT_EQ(s.programName(), "Grandma's Frame");
-    EXPECT_FALSE(s.Shrink);
+    EXPECT_FALSE(s.Shrink); // the first run under the name reads the default key
+    s.Shrink = true;
+    s.DefaultFontSize = 31;
     ASSERT_TRUE(writereg(s, QString()));
     const QByteArray other = readKey("Grandma's Frame");
     EXPECT_TRUE(other.contains("AppVersion=Grandma's Frame v1.04\n"));
-    EXPECT_TRUE(other.contains("Shrink=False\n"));
+    EXPECT_TRUE(other.contains("Shrink=True\n"));
     // The default key is left as it was.
     EXPECT_FALSE(readKey().contains("AppVersion"));
+
+    // The next start reads back what was written, and what only the default
+    // key holds still comes from there.
+    Settings again;
+    ReadSettings(again, env);
+    EXPECT_TRUE(again.Shrink);
+    EXPECT_EQ(again.DefaultFontSize, 31);
+    EXPECT_EQ(again.DefaultCropRatio, 40);
+    EXPECT_EQ(SettingsTexts(again), SettingsTexts(s));
 }
 
 TEST_F(SettingsTest, CorruptFileGivesDefaultsAndIsKeptAside) {
@@ -245,6 +257,60 @@ TEST_F(SettingsTest, CorruptFileGivesDefaultsAndIsKeptAside) {
     EXPECT_EQ(aside.readAll(), garbage);
     ASSERT_TRUE(writereg(s, QString()));
     EXPECT_TRUE(readKey().contains("Shrink=False\n"));
+}
+
+TEST_F(SettingsTest, DamagedFileKeepsItsFirstCopyAndIsNotDamagedAgain) {
+    // NUL bytes inside lines that otherwise look like settings, a line of
+    // broken UTF-8 and a name this program doesn't know.
+    const QByteArray damaged = QByteArray("Shrink=False\nDefaultFontText=Hap#py\nJu#nk=1\n"
+                                          "DefaultFontName=\xc3\x28\nSomethingElse=7\n")
+                                   .replace('#', QByteArray(1, '\0'));
+    writeKey(damaged);
+    const QString aside = keyPath() + ".corrupt";
+    for (int start = 1; start <= 2; ++start) {
+        Settings s;
+        ReadSettings(s, env);
+        EXPECT_FALSE(s.Shrink) << start;
+        EXPECT_EQ(s.DefaultFontText, "") << start;
+        EXPECT_EQ(s.DefaultFontName, "") << start;
+        ASSERT_TRUE(writereg(s, QString())) << start;
+        const QByteArray written = readKey();
+        EXPECT_FALSE(written.contains('\0')) << start;
+        EXPECT_TRUE(QString::fromUtf8(written).toUtf8() == written) << start;
+        EXPECT_FALSE(written.contains("SomethingElse")) << start;
+        QFile copy(aside);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << start;
+        EXPECT_EQ(copy.readAll(), damaged) << start;
+    }
+    EXPECT_EQ(QDir(QFileInfo(keyPath()).path()).entryList(QDir::Files).size(), 2);
+
+    // Other damage later goes to a new name; the first copy stays.
+    const QByteArray later("Shrink=True\nbroken line\n");
+    writeKey(later);
+    Settings s;
+    ReadSettings(s, env);
+    ASSERT_TRUE(writereg(s, QString()));
+    QFile first(aside), second(keyPath() + "_2.corrupt");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), damaged);
+    EXPECT_EQ(second.readAll(), later);
+}
+
+TEST_F(SettingsTest, OversizedFileLosesOnlyTheTornLine) {
+    QByteArray big;
+    for (int i = 0; big.size() <= (1 << 20); ++i)
+        big += "Filler" + QByteArray::number(i) + "=" + QByteArray(60, 'x') + "\n";
+    writeKey("ShowStartUp=False\n" + big + "Shrink=False\n");
+    SettingsFile key(keyPath());
+    ASSERT_TRUE(key.open(false));
+    EXPECT_TRUE(key.isCorrupt());
+    EXPECT_EQ(key.value("showstartup"), "False");
+    EXPECT_FALSE(key.value("Shrink").has_value());
+    const QStringList names = key.names();
+    ASSERT_FALSE(names.isEmpty());
+    // Every value read is whole: the line the limit cut is gone.
+    EXPECT_EQ(key.value(names.last()), QString(60, 'x'));
 }
 
 TEST_F(SettingsTest, UnreadableFileIsNeverOverwritten) {

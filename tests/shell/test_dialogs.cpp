@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -189,4 +190,27 @@ TEST(Splash, PictureSizesAndAboutBox) {
     EXPECT_EQ(about.btnFinish->text(), "Finish");
     EXPECT_EQ(about.btnFinish->geometry().right(), picture.width() - 7);
     EXPECT_TRUE(PictureViewer::ReadProgramPicture("/no/such/Splash.xdl").isNull());
+}
+
+TEST(Splash, StartingIsWrittenByTheSplashNotIntoTheSharedPicture) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Splash.xdl");
+    QImage plain(480, 340, QImage::Format_RGB32);
+    plain.fill(QColor(0x20, 0x40, 0x60));
+    ASSERT_TRUE(plain.save(path, "PNG"));
+    // Pixels of a widget's rendering that differ from the plain picture,
+    // inside the given band.
+    auto changed = [&](QWidget& widget, QRect band) {
+        const QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                count += shown.pixel(x, y) != plain.pixel(x, y);
+        return count;
+    };
+    const QRect band(0, 200, 480, 100); // the splash's lower part, above the hidden strip
+    TSplash splash(path);
+    EXPECT_GT(changed(splash, band), 0);
+    TAboutBox about("Palvo Sender", path);
+    EXPECT_EQ(changed(about, band), 0);
 }

@@ -107,13 +107,18 @@ TEST_F(Geometry, ClosingInFullScreenStoresNothingOfTheGeometry) {
     addPictures();
     auto w = start();
     place(*w, kNormal);
+    w->splitter->setSizes({333, 564});
+    QTRY_COMPARE(w->LeftPanel->width(), 333);
     w->fullscreenbtn->click();
-    test::Settle();
-    ASSERT_TRUE(w->fullScreen());
+    // Full screen, with the splitter laid out again: it counts the hidden panel as 0 wide.
+    QTRY_VERIFY(w->fullScreen() && w->splitter->sizes().value(0, -1) == 0);
     w->close();
     // The position of before full screen, saved on the way in; none of the
-    // full-screen bounds.
+    // full-screen bounds, and the panel's width as it was shown.
     EXPECT_EQ(stored(), "SPHeight=640 SPWidth=900 SPLeft=40 SPMax=False SPTop=30");
+    SettingsFile key(SettingsFile::pathFor("Palvo Sender"));
+    ASSERT_TRUE(key.open(false));
+    EXPECT_EQ(key.value("WPanel"), "333");
 }
 
 TEST_F(Geometry, ShrinkingBelowTheGridNarrowsTheLeftPanel) {

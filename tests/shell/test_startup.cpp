@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/DebugLog.h"
+#include "foundation/QRoutine.h"
 #include "foundation/SettingsFile.h"
+#include "library/ui/QCheckThumbGrid.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindowFixture.h"
 #include "shell/ui/MainUnit.h"
@@ -152,6 +154,7 @@ TEST_F(Startup, LowColourScreenTellsTheUserAndClosesWithoutSaving) {
     start(w);
     ASSERT_FALSE(messages.texts().isEmpty());
     EXPECT_TRUE(messages.texts().first().contains("256 colors"));
+    EXPECT_TRUE(w.ThumbGrid->Colours256());
     settle();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.NotReady);
@@ -213,15 +216,66 @@ TEST_F(Startup, CommandLineSwitchesAndPictures) {
     }
 }
 
-TEST_F(Startup, HandOffDuringStartUpIsHandledAfterIt) {
-    QFile pic(pictures.path() + "/later.jpg");
-    ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
-    pic.close();
+TEST_F(Startup, HandOffsDuringStartUpAreAllHandledAfterItInOrder) {
+    QStringList handed;
+    for (const char* name : {"a/first.jpg", "b/second.jpg"}) {
+        QFile pic(pictures.path() + "/" + name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(pic).path()));
+        ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
+        handed << pic.fileName();
+    }
+    DebugLog::setDebugLogging(true);
     TfrmMain w(options);
-    w.OneInstance1InstanceStarted({pic.fileName()});
+    for (const QString& path : handed)
+        w.OneInstance1InstanceStarted({path});
     EXPECT_TRUE(w.currentFile().isEmpty());
     start(w);
-    EXPECT_EQ(w.currentFile(), pic.fileName());
+    DebugLog::setDebugLogging(false);
+    EXPECT_EQ(w.currentFile(), handed.last());
+    EXPECT_EQ(w.GetCurrentFolder(), pictures.path() + "/b/");
+    const QByteArray log = readAll(program.path() + "/Log.txt");
+    const QByteArray line = "] OneInstance1InstanceStarted: Calling directshow, file=";
+    const qsizetype first = log.indexOf(line + handed.first().toUtf8());
+    EXPECT_GE(first, 0);
+    EXPECT_GT(log.indexOf(line + handed.last().toUtf8()), first);
+}
+
+TEST_F(Startup, AFailingStageIsReportedAndStartUpGoesOn) {
+    const struct {
+        StartStage stage;
+        QString message;
+    } cases[] = {
+        {StartStage::Options, "Error encountered setting options!"},
+        {StartStage::Settings, "Error encountered loading user settings from registry!.\n\nbroken"},
+        {StartStage::Window, "Registry Read Error"},
+        {StartStage::Arguments, "Error encountered on start up"},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedMessages shown;
+        options.beforeStage = [&](StartStage stage) {
+            if (stage == c.stage)
+                throw EError("broken");
+        };
+        TfrmMain w(options);
+        start(w);
+        EXPECT_EQ(shown.texts(), QStringList{c.message}) << c.message.toStdString();
+        EXPECT_FALSE(w.NotReady) << c.message.toStdString();
+        EXPECT_TRUE(w.isVisible()) << c.message.toStdString();
+    }
+
+    // A hand-off that fails tells the user the launched picture can't be shown.
+    QFile pic(pictures.path() + "/launched.jpg");
+    ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
+    test::ScriptedMessages shown;
+    options.beforeStage = [](StartStage stage) {
+        if (stage == StartStage::HandOff)
+            throw EError("broken");
+    };
+    TfrmMain w(options);
+    start(w);
+    ASSERT_TRUE(shown.texts().isEmpty());
+    w.OneInstance1InstanceStarted({pic.fileName()});
+    EXPECT_EQ(shown.texts(), QStringList{"A picture was launched but cannot be displayed."});
 }
 
 TEST_F(Startup, CameraSwitchesLaunchAtTheFirstIdleMoment) {

@@ -133,6 +133,9 @@ TEST(WindowGeometry, ResizeSteps) {
              in.cropComputing = true;
          }),
          steps(std::nullopt, false, false, false)},
+        {"a hidden panel's width is not remembered (full screen)",
+         with([](ResizeInput& in) { in.panelShown = false; }),
+         {true, std::nullopt, false, false, true, false}},
     };
     for (const ResizeCase& c : cases)
         EXPECT_EQ(formResizeSteps(c.in), c.expected) << c.name;

@@ -26,6 +26,14 @@ void SafeFocus(QWidget* control) {
         control->setFocus();
 }
 
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
 namespace {
 class HintStyle : public QProxyStyle {
 public:

@@ -14,6 +14,17 @@ void CentreOnScreen(QWidget* window);
 // Gives the control the keyboard focus when it is enabled and showing.
 void SafeFocus(QWidget* control);
 
+// The hourglass for the life of a scope: a command's long step (a lossless
+// turn, a look for camera storage, the close). Only windows set it; the
+// window-free routines they call never touch the cursor.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // Hints (tool tips) appear after 750 ms and stay for 7.5 s.
 class HintTiming : public QObject {
     Q_OBJECT

@@ -43,6 +43,7 @@ public:
     [[nodiscard]] int ThumbnailWidth() const { return look_.width; }
     [[nodiscard]] int ThumbnailHeight() const { return look_.height; }
     [[nodiscard]] TThumbDisplayType ThumbDisplayType() const { return look_.displayType; }
+    [[nodiscard]] bool Colours256() const { return look_.colours256; }
     [[nodiscard]] int FilenameTextWidth() const { return filenameTextWidth_; }
 
     TCheckBoxAlign CheckBoxAlign = TCheckBoxAlign::alLeft;

@@ -70,8 +70,8 @@ QImage splash() {
     p.setFont(Tahoma(15, false));
     p.drawText(QRectF(212, 132, 260, 60), Qt::AlignLeft | Qt::TextWordWrap,
                QStringLiteral("Your pictures, on the family frame."));
-    p.setPen(QColor(255, 255, 255, 170));
-    p.drawText(QRectF(0, 250, 480, 30), Qt::AlignCenter, QStringLiteral("Starting..."));
+    // No words of one moment here ("Starting..."): the About box shows this
+    // picture too, and the splash writes its own line over it.
     // The bottom 40 pixels are not shown by the splash; the About box shows them.
     p.fillRect(QRect(0, 300, 480, 40), QColor(0x0E, 0x22, 0x3E));
     return img;

@@ -17,6 +17,8 @@
 #include <QSplitter>
 #include <QWindow>
 
+#include <utility>
+
 namespace palvo {
 
 namespace {
@@ -88,8 +90,22 @@ void TfrmMain::PlaceWindow() {
     const int height = settings.SPHeight > 50 ? settings.SPHeight : this->height();
     const int width = settings.SPWidth > 50 ? settings.SPWidth : this->width();
     resize(width, height);
-    move(settings.SPLeft, settings.SPTop);
-    normalBounds_ = QRect(pos(), size());
+    // SPLeft and SPTop are where the frame's corner was (pos() at the close).
+    // The window is already shown, and the window manager may not have told
+    // us its frame yet: move() would then put the client area there and the
+    // window would creep up and left by the frame at every start. Asking for
+    // the frame position lets the window manager place the frame itself.
+    // A window manager that is still taking the window on may also put it
+    // where it likes after this; the first move that shows the frame checks.
+    framePositionWanted_ = QPoint(settings.SPLeft, settings.SPTop);
+    if (QWindow* handle = QWidget::windowHandle())
+        handle->setFramePosition(*framePositionWanted_);
+    else
+        move(*framePositionWanted_);
+    // A frame already known and in place leaves nothing to check.
+    if (frameGeometry().topLeft() != geometry().topLeft() && pos() == *framePositionWanted_)
+        framePositionWanted_.reset();
+    normalBounds_ = QRect(QPoint(settings.SPLeft, settings.SPTop), size());
     if (settings.WPanel > 50 && settings.WPanel < 0.8 * this->width())
         splitter->setSizes({settings.WPanel, this->width() - settings.WPanel});
     panelWidthToRestore_ = LeftPanel->width();
@@ -142,8 +158,12 @@ void TfrmMain::SetWindowFS(bool on) {
 
 void TfrmMain::setWindowFullScreen(bool on) {
     switchingFullScreen_ = true;
-    if (on)
+    if (on) {
         SaveWindowPositions(false);
+        // The panel hides in full screen; this is the width it comes back
+        // with, and the one stored at a close in full screen.
+        panelWidthToRestore_ = LeftPanel->width();
+    }
     SetWindowFS(on);
 }
 
@@ -170,6 +190,7 @@ void TfrmMain::FormResize(ResizeSource source) {
     in.lastState = lastResizeState_;
     in.windowWidth = width();
     in.gridWidth = ThumbGrid->width();
+    in.panelShown = !LeftPanel->isHidden();
     in.cropComputing = CropComputing;
     in.cropToolActive = cropUnderWay();
     const ResizeSteps steps = formResizeSteps(in);
@@ -206,6 +227,14 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 
 void TfrmMain::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    // Once the window manager has framed the window, the frame goes where
+    // PlaceWindow asked, once.
+    if (framePositionWanted_ && frameGeometry().topLeft() != geometry().topLeft()) {
+        const QPoint wanted = *std::exchange(framePositionWanted_, std::nullopt);
+        if (pos() != wanted && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            if (QWindow* handle = QWidget::windowHandle())
+                handle->setFramePosition(wanted);
+    }
     noteNormalBounds();
 }
 

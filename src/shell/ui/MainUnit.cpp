@@ -37,6 +37,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 namespace palvo {
 
 TfrmMain::TfrmMain(StartOptions options, QWidget* parent)
@@ -175,65 +177,91 @@ void TfrmMain::Setup() {
     }
 
     startTime_.start();
-    // The idle handler runs whenever the event queue has just emptied.
-    if (auto* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TfrmMain::scheduleIdle,
-                Qt::UniqueConnection);
-    HintTiming::install();
-    resizeHandlingEnabled_ = true;
-    PendingDeletion.clear();
+    try {
+        enterStage(StartStage::Options);
+        // The idle handler runs whenever the event queue has just emptied.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                    &TfrmMain::scheduleIdle, Qt::UniqueConnection);
+        HintTiming::install();
+        resizeHandlingEnabled_ = true;
+        PendingDeletion.clear();
+    } catch (...) {
+        qMessageDlg(QStringLiteral("Error encountered setting options!"), MsgType::Information,
+                    mbOK);
+    }
 
     try {
+        enterStage(StartStage::Settings);
         serviceConfig = LoadURLsFromINI(folders.programFolder);
         SettingsEnvironment environment;
         environment.screen = screenSize_;
         environment.picturesFolder = GetFolder(17);
         ReadSettings(settings, environment);
-    } catch (const EError& e) {
+        library_->applySettings(settings);
+        viewer_->settingsChanged();
+        viewer_->SetCurrentShrinkToFit(settings.Shrink);
+    } catch (const std::exception& e) {
         qMessageDlg(QStringLiteral("Error encountered loading user settings from registry!.\n\n") +
-                        e.message(),
+                        QString::fromStdString(e.what()),
+                    MsgType::Information, mbOK);
+    } catch (...) {
+        qMessageDlg(QStringLiteral("Error encountered loading user settings from registry!."),
                     MsgType::Information, mbOK);
     }
 
-    library_->applySettings(settings);
-    viewer_->settingsChanged();
-    viewer_->SetCurrentShrinkToFit(settings.Shrink);
-    library_->setupCaches(GetFolder(3));
-    navigation().LastListedFolder.clear();
-    navigation().Updatecurrentdirectory(settings.StartUpDirectory, false, false, true);
-    edtdirectory->setText(GetCurrentFolder());
-    PlaceWindow();
-
-    WaitForSplash();
-    if (closed_) {
-        setupRunning_ = false;
-        return;
+    try {
+        enterStage(StartStage::Window);
+        library_->setupCaches(GetFolder(3));
+        navigation().LastListedFolder.clear();
+        navigation().Updatecurrentdirectory(settings.StartUpDirectory, false, false, true);
+        edtdirectory->setText(GetCurrentFolder());
+        PlaceWindow();
+    } catch (...) {
+        qMessageDlg(QStringLiteral("Registry Read Error"), MsgType::Information, mbOK);
     }
+
+    bool lowColour = false;
+    try {
+        enterStage(StartStage::Arguments);
+        WaitForSplash();
+        if (closed_) {
+            setupRunning_ = false;
+            return;
+        }
+        HideSplash();
+
+        if (first == StartArgument::Debug) {
+            DebugLogging = true;
+            DebugLog::setDebugLogging(true);
+        } else if (first == StartArgument::Picture) {
+            DebugLog::write(QStringLiteral("StartUp"),
+                            QStringLiteral("Calling Directshow with ") + args.first());
+            directshow(args.first());
+        } else if (first == StartArgument::Camera) {
+            CameraParameter(args.value(0), args.value(1), UseAppforCameraInMemory, &pendingCamera);
+        }
+        if (first == StartArgument::None || first == StartArgument::Debug)
+            pgcModesChange();
+
+        const int depth = options_.colourDepth.value_or(
+            QApplication::primaryScreen() ? QApplication::primaryScreen()->depth() : 24);
+        if (depth < 16) {
+            lowColour = true;
+            ThumbGrid->setColours256(true);
+            qMessageDlg(QStringLiteral("The display is currently set to show only 256 colors.  "
+                                       "To run this application you will need to change this "
+                                       "setting to 65,536 (16 bit) colors or more.  To do this, "
+                                       "use the display settings of your desktop."),
+                        MsgType::Information, mbOK);
+            ClosePending = true;
+        }
+    } catch (...) {
+        qMessageDlg(QStringLiteral("Error encountered on start up"), MsgType::Information, mbOK);
+    }
+    // Whatever failed, the splash doesn't outstay start-up.
     HideSplash();
-
-    if (first == StartArgument::Debug) {
-        DebugLogging = true;
-        DebugLog::setDebugLogging(true);
-    } else if (first == StartArgument::Picture) {
-        DebugLog::write(QStringLiteral("StartUp"),
-                        QStringLiteral("Calling Directshow with ") + args.first());
-        directshow(args.first());
-    } else if (first == StartArgument::Camera) {
-        CameraParameter(args.value(0), args.value(1), UseAppforCameraInMemory, &pendingCamera);
-    }
-    if (first == StartArgument::None || first == StartArgument::Debug)
-        pgcModesChange();
-
-    const int depth = options_.colourDepth.value_or(
-        QApplication::primaryScreen() ? QApplication::primaryScreen()->depth() : 24);
-    if (depth < 16) {
-        qMessageDlg(
-            QStringLiteral(
-                "The display is currently set to show only 256 colors.  To run this application "
-                "you will need to change this setting to 65,536 (16 bit) colors or more.  To do "
-                "this, use the display settings of your desktop."),
-            MsgType::Information, mbOK);
-        ClosePending = true;
+    if (lowColour || closed_) {
         setupRunning_ = false;
         return;
     }
@@ -246,10 +274,14 @@ void TfrmMain::Setup() {
     setupRunning_ = false;
 
     // Hand-offs that arrived while Setup waited are handled now, in order.
-    const QStringList queued = handOffQueue_;
-    handOffQueue_.clear();
-    if (!queued.isEmpty())
-        OneInstance1InstanceStarted(queued);
+    const QList<QStringList> queued = std::exchange(handOffQueue_, {});
+    for (const QStringList& arguments : queued)
+        OneInstance1InstanceStarted(arguments);
+}
+
+void TfrmMain::enterStage(StartStage stage) {
+    if (options_.beforeStage)
+        options_.beforeStage(stage);
 }
 
 void TfrmMain::WaitForSplash() {
@@ -283,26 +315,31 @@ void TfrmMain::directshow(const QString& path) {
 void TfrmMain::OneInstance1InstanceStarted(const QStringList& arguments) {
     if (setupRunning_ || SetupPending) {
         // Handled once start-up has finished, in the order they came.
-        if (handOffQueue_.isEmpty())
-            handOffQueue_ = arguments;
+        handOffQueue_.append(arguments);
         return;
     }
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
-    if (arguments.isEmpty())
-        return;
-    if (CameraParameter(arguments.value(0), arguments.value(1), UseAppforCameraInMemory,
-                        &pendingCamera)) {
-        scheduleIdle();
-        return;
+    try {
+        enterStage(StartStage::HandOff);
+        if (isMinimized())
+            showNormal();
+        show();
+        raise();
+        activateWindow();
+        if (arguments.isEmpty())
+            return;
+        if (CameraParameter(arguments.value(0), arguments.value(1), UseAppforCameraInMemory,
+                            &pendingCamera)) {
+            scheduleIdle();
+            return;
+        }
+        DebugLog::write(QStringLiteral("OneInstance1InstanceStarted"),
+                        QStringLiteral("Calling directshow, file=") + arguments.first());
+        if (QFileInfo(arguments.first()).isFile())
+            directshow(arguments.first());
+    } catch (...) {
+        qMessageDlg(QStringLiteral("A picture was launched but cannot be displayed."),
+                    MsgType::Information, mbOK);
     }
-    DebugLog::write(QStringLiteral("OneInstance1InstanceStarted"),
-                    QStringLiteral("Calling directshow, file=") + arguments.first());
-    if (QFileInfo(arguments.first()).isFile())
-        directshow(arguments.first());
 }
 
 bool TfrmMain::idleWorkPending() const {
@@ -510,7 +547,7 @@ void TfrmMain::FormClose() {
     if (NotReady)
         return;
     DebugLog::write(QStringLiteral("FormClose"), QStringLiteral("Closing..."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor hourglass;
     QStringList kept;
     for (const QString& path : PendingDeletion) {
         if (QFileInfo::exists(path) && !QFile::remove(path))
@@ -518,9 +555,9 @@ void TfrmMain::FormClose() {
     }
     PendingDeletion = kept;
     SaveWindowPositions(true);
-    settings.WPanel = splitter->sizes().value(0, settings.WPanel);
+    // A hidden panel (full screen) reports no width: its width to come back to counts.
+    settings.WPanel = LeftPanel->isHidden() ? panelWidthToRestore_ : LeftPanel->width();
     writereg(settings, GetCurrentFolder());
-    QApplication::restoreOverrideCursor();
 }
 
 void TfrmMain::FormDestroy() {

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QSize>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ void markNotAvailable(std::initializer_list<QObject*> controls);
 // An enabling rule's result for an action or widget, unless it is marked.
 void setEnabledUnlessNotAvailable(QObject* control, bool enabled);
 
+// The guarded stages of start-up, each with its own failure message, and
+// the second-start hand-off.
+enum class StartStage { Options, Settings, Window, Arguments, HandOff };
+
 // What a start of the main window may be given besides the machine itself;
 // tests use it to pin the screen, the colour depth and the waits.
 struct StartOptions {
@@ -60,6 +65,9 @@ struct StartOptions {
     std::optional<int> colourDepth;        // default: the primary screen's depth
     QString uploadLibraryPath;             // default: the program folder's libQUpload.so
     std::optional<ProgramFolders> folders; // default: resolved from this machine
+    // Called as each stage begins; a test throws from it to see the stage's
+    // failure reported and start-up go on.
+    std::function<void(StartStage)> beforeStage;
 };
 
 // The main window. It owns every long-lived object of the run: settings,
@@ -433,6 +441,7 @@ private:
     void noteNormalBounds();
     void applyMaximumTrackingSize();
     [[nodiscard]] QSize geometryScreen() const;
+    void enterStage(StartStage stage);
     void WaitForSplash();
     void HideSplash();
     void Terminate();
@@ -471,13 +480,14 @@ private:
     std::unique_ptr<UploadList> uploadList_;
     std::unique_ptr<LibraryController> library_;
     std::unique_ptr<PictureViewer> viewer_;
-    QStringList handOffQueue_;
+    QList<QStringList> handOffQueue_;
     bool setupRunning_ = false;
     bool closed_ = false;
     bool idleScheduled_ = false;
     bool inIdle_ = false;
     int panelWidthToRestore_ = 0;
     QRect normalBounds_;
+    std::optional<QPoint> framePositionWanted_; // placed, frame not yet seen
     bool maximisedBeforeFullScreen_ = false;
     bool resizeHandlingEnabled_ = false;
     bool switchingFullScreen_ = false;

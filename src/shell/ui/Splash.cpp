@@ -35,8 +35,16 @@ void TSplash::showAndPaint() {
 
 void TSplash::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!picture_.isNull())
-        p.drawImage(0, 0, picture_);
+    if (picture_.isNull())
+        return;
+    p.drawImage(0, 0, picture_);
+    // The line of this moment, over the picture it shares with the About box.
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(15);
+    p.setFont(font);
+    p.setPen(QColor(255, 255, 255, 170));
+    p.drawText(QRect(0, height() - 50, width(), 30), Qt::AlignCenter,
+               QStringLiteral("Starting..."));
 }
 
 TAboutBox::TAboutBox(const QString& programName, const QString& picturePath, QWidget* parent)

@@ -10,7 +10,7 @@ class QPushButton;
 namespace palvo {
 
 // The splash: no border, on top, centred; shows "Splash.xdl" without its
-// bottom 40 pixels.
+// bottom 40 pixels, with "Starting..." written over it.
 class TSplash : public QWidget {
     Q_OBJECT
 public:
