@@ -23,7 +23,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QThread>
 #include <QTransform>
 
@@ -408,13 +407,7 @@ bool TIEFunctions::LoadBitmapFromFile(QImage& bitmap, const QString& fileName, i
 
 bool TIEFunctions::writeBytes(const QByteArray& bytes, const QString& fileName,
                               QString& error) const {
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(fileName, bytes, &error);
 }
 
 bool TIEFunctions::SaveFromIO(TImageIO& io, const QString& fileName, int quality, bool forceJPEG) {
@@ -680,10 +673,6 @@ bool TIEFunctions::TransformFile(const QString& sourceName, const QString& destN
     return true;
 }
 
-QString losslessTempFileName() {
-    return UniqueFileName(QDir(QDir::tempPath()).filePath(QStringLiteral("~rot.jpg")));
-}
-
 bool TIEFunctions::LosslessRotateJPEG(const QString& sourceName, const QString& destName,
                                       int angle) {
     try {
@@ -693,8 +682,6 @@ bool TIEFunctions::LosslessRotateJPEG(const QString& sourceName, const QString& 
                                        QFileInfo(destName).fileName()),
                         MsgType::Warning, mbOK);
         }
-        const bool inPlace = sourceName == destName || isSameFile(sourceName, destName);
-        const QString output = inPlace ? losslessTempFileName() : destName;
         WaitCursor hourglass;
         const int turnAngle = (angle == 180 || angle == -180)  ? 180
                               : (angle == 270 || angle == -90) ? 270
@@ -705,16 +692,10 @@ bool TIEFunctions::LosslessRotateJPEG(const QString& sourceName, const QString& 
             return false;
         }
         const JpegTurnResult turned = turnJpeg(bytes, turnForClockwiseAngle(turnAngle));
-        if (turned.data.isEmpty() || !writeBytes(turned.data, output, error)) {
-            return false;
-        }
-        // A failed move back ("Move file error") is a failure; this routine
-        // reports none of its errors through OnErrorLog.
-        if (inPlace && !MoveFileByCopy(output, sourceName, false)) {
-            QFile::remove(output);
-            return false;
-        }
-        return true;
+        // The source is in memory, so a turn in place is written like any
+        // other: beside the file and renamed over it when complete. This
+        // routine reports none of its errors through OnErrorLog.
+        return !turned.data.isEmpty() && writeBytes(turned.data, destName, error);
     } catch (...) {
         return false;
     }

@@ -14,6 +14,8 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <sys/stat.h>
+
 using namespace palvo;
 using namespace palvo::test;
 
@@ -213,13 +215,31 @@ TEST_F(LosslessRotation, TransformFileTurnsOtherFormatsThroughThePixels) {
     EXPECT_EQ(readFile(path("bad.jpg")), QByteArray("no picture"));
 }
 
-TEST_F(LosslessRotation, TemporaryNameIsMadeUniqueAndResetSetsTheTag) {
-    const QString first = losslessTempFileName();
-    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("~rot.jpg"));
-    ASSERT_TRUE(writeFile(first, "taken"));
-    EXPECT_EQ(QFileInfo(losslessTempFileName()).fileName(), QStringLiteral("~rot_2.jpg"));
-    QFile::remove(first);
+TEST_F(LosslessRotation, TurnInPlaceReplacesTheFileWholeAndKeepsItsPermissions) {
+    const QByteArray original = phoneJpeg(quadrantImage(64, 48), 1);
+    for (const QString& name : {QStringLiteral("private.jpg"), QStringLiteral("picture.png")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = path(name);
+        if (name.endsWith(QLatin1String(".jpg"))) {
+            ASSERT_TRUE(writeFile(file, original));
+        } else {
+            ASSERT_TRUE(ie.SaveBitmapToFile(quadrantImage(64, 48), file, 0, false, false));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+        ASSERT_TRUE(ie.TransformFile(file, file, 99, true, 90, true, false, false, true, Qt::white));
+        QImage turned;
+        ASSERT_TRUE(ie.LoadBitmapFromFile(turned, file, -1, -1, false));
+        EXPECT_EQ(turned.size(), QSize(48, 64));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    // Nothing is left beside the files or in the temporary folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("~rot*")}).isEmpty());
+}
 
+TEST_F(LosslessRotation, ResetSetsTheTag) {
     const QByteArray plain = encodeJpeg(quadrantImage(64, 32), {});
     ASSERT_TRUE(writeFile(path("r.jpg"), plain));
     ASSERT_TRUE(ie.ResetEXIFOrientation(path("r.jpg"), 6));
