@@ -327,7 +327,11 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     // No direct-write fallback: writing over the target in place would lose
     // it on the first failed write.
     file.setDirectWriteFallback(false);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // The explicit flush matters: commit() flushes the last buffered bytes
+    // itself but renames the file over the target even when that flush
+    // falls short (a full disk), leaving a truncated file.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+        file.commit())
         return true;
     if (error)
         *error = file.errorString();

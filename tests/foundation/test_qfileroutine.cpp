@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FileFixtures.h"
+#include "support/FileFailures.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
 #include "support/ScriptedMessages.h"
@@ -312,12 +313,13 @@ TEST_F(Scratch, FailedAtomicWriteLeavesTheOriginalByteForByte) {
     const QByteArray original(2000, 'o');
     ASSERT_TRUE(writeFile(target, original));
     const QByteArray larger(64 * 1024, 'n');
-    {
-        // A full disk: the new content cannot be written out.
-        FileSizeLimit full(4096);
+    for (const QByteArray& content : {larger, QByteArray(3000, 'n')}) {
+        // A full disk: the new content cannot be written out, whether it
+        // goes out at once or from the write buffer at the end.
+        FileSizeLimit full(1000);
         ASSERT_TRUE(full.active());
         QString error;
-        EXPECT_FALSE(WriteFileAtomically(target, larger, &error));
+        EXPECT_FALSE(WriteFileAtomically(target, content, &error));
         EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_EQ(readFile(target), original);
