@@ -1,4 +1,5 @@
 // Turning JPEG files without re-encoding, and the metadata that must follow.
+#include "CameraExif.h"
 #include "ImagingTestUtil.h"
 
 #include "imaging/ExifData.h"
@@ -12,60 +13,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <exiv2/exiv2.hpp>
-
 #include <sys/stat.h>
 
 using namespace palvo;
 using namespace palvo::test;
 
 namespace {
-
-// EXIF as a phone writes it: orientation, stored pixel dimensions and an
-// embedded thumbnail.
-QByteArray phoneExif(int orientation, int width, int height) {
-    Exiv2::ExifData exif;
-    exif["Exif.Image.Orientation"] = uint16_t(orientation);
-    exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
-    exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
-    exif["Exif.Image.Make"] = "Test";
-    const QByteArray thumb = encodeJpeg(gradientImage(32, 24), {});
-    Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumb.constData()),
-                                            long(thumb.size()));
-    Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
-    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
-}
-
-QByteArray phoneJpeg(const QImage& stored, int orientation) {
-    JpegEncodeOptions options;
-    options.quality = 92;
-    options.extraSegments =
-        exifApp1Segment(phoneExif(orientation, stored.width(), stored.height()));
-    return encodeJpeg(stored, options);
-}
-
-struct ExifFacts {
-    int orientation = 0;
-    long pixelX = -1;
-    long pixelY = -1;
-    bool thumbnail = false;
-};
-
-ExifFacts factsOf(const QByteArray& jpeg) {
-    ExifFacts facts;
-    const QByteArray tiff = jpegExifPayload(jpeg);
-    Exiv2::ExifData exif;
-    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
-                              uint32_t(tiff.size()));
-    facts.orientation = exifOrientation(tiff);
-    auto x = exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension"));
-    auto y = exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension"));
-    facts.pixelX = x == exif.end() ? -1 : x->toLong();
-    facts.pixelY = y == exif.end() ? -1 : y->toLong();
-    facts.thumbnail = Exiv2::ExifThumbC(exif).copy().size_ > 0;
-    return facts;
-}
 
 QImage stored(const QByteArray& jpeg) {
     return decodeJpeg(jpeg, 1).image;
