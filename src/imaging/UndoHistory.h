@@ -23,8 +23,9 @@ namespace palvo {
 class UndoHistory {
 public:
     static constexpr int kUndoLimit = 20;
-    // Three 24-megapixel pictures; twenty-odd of an ordinary 3-megapixel one.
-    static constexpr qint64 kDefaultMemoryBudget = 256LL * 1024 * 1024;
+    // Two 24-megapixel pictures, five of 12 megapixels, the whole history of
+    // an ordinary 3-megapixel one.
+    static constexpr qint64 kDefaultMemoryBudget = 192LL * 1024 * 1024;
 
     explicit UndoHistory(QString cacheFolder, qint64 memoryBudget = kDefaultMemoryBudget,
                          int limit = kUndoLimit);

@@ -158,7 +158,10 @@ TEST(UndoHistory, UnwritableOrLostFilesShortenTheHistoryAndNeverGrowMemory) {
         QTemporaryDir cache;
         UndoHistory history(cache.path(), kPictureBytes);
         QImage shown = editInto(history, 6);
-        ASSERT_TRUE(QDir(history.spillFolder()).removeRecursively());
+        const QDir spilled(history.spillFolder());
+        for (const QString& name : spilled.entryList({QStringLiteral("*.px")}, QDir::Files)) {
+            ASSERT_TRUE(QFile::remove(spilled.filePath(name)));
+        }
         shown = history.undo(shown);
         EXPECT_EQ(shown, numbered(4)); // was still in memory
         EXPECT_TRUE(history.undo(shown).isNull());
