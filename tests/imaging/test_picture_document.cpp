@@ -25,9 +25,7 @@ using namespace palvo::test;
 namespace {
 
 QImage solid(QRgb colour) {
-    QImage image(32, 24, QImage::Format_RGB888);
-    image.fill(colour);
-    return image;
+    return solidImage(32, 24, colour);
 }
 
 QImage decoded(const QString& path) {

@@ -13,19 +13,6 @@ using namespace palvo::test;
 
 namespace {
 
-QImage solid(int width, int height, QRgb colour) {
-    QImage image(width, height, QImage::Format_RGB888);
-    image.fill(colour);
-    return image;
-}
-
-void put(QImage& image, int x, int y, int r, int g, int b) {
-    uchar* p = image.scanLine(y) + std::size_t(x) * 3;
-    p[0] = uchar(r);
-    p[1] = uchar(g);
-    p[2] = uchar(b);
-}
-
 QRgb at(const QImage& image, int x, int y) {
     return image.pixel(x, y);
 }
@@ -40,7 +27,7 @@ TEST(QuickFix, StretchesEveryChannelAndLeavesItsInputAlone) {
     QImage picture(211, 10, QImage::Format_RGB888);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            put(picture, x, y, 20 + x, 80, 200);
+            setRgb(picture, x, y, 20 + x, 80, 200);
         }
     }
     const QImage before = picture.copy();
@@ -70,7 +57,7 @@ TEST(QuickFix, StretchesEveryChannelAndLeavesItsInputAlone) {
 }
 
 TEST(QuickFix, UniformPictureBecomesBlackAndOtherFormatsStayAsTheyAre) {
-    EXPECT_EQ(quickFix(solid(40, 30, qRgb(120, 80, 200))), solid(40, 30, qRgb(0, 0, 0)));
+    EXPECT_EQ(quickFix(solidImage(40, 30, qRgb(120, 80, 200))), solidImage(40, 30, qRgb(0, 0, 0)));
     QImage indexed(8, 8, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
     indexed.fill(1);
@@ -113,7 +100,7 @@ TEST(RedEye, OnlyRedInsideTheAreaChangesAndGreenAndBlueNever) {
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const int* k = kinds[(x + 2 * y) % 6];
-            put(picture, x, y, k[0], k[1], k[2]);
+            setRgb(picture, x, y, k[0], k[1], k[2]);
         }
     }
     const QImage before = picture.copy();
@@ -154,7 +141,7 @@ TEST(RedEye, OnlyRedInsideTheAreaChangesAndGreenAndBlueNever) {
 }
 
 TEST(RedEye, AreaBeyondThePictureIsClippedAndAnEmptyAreaChangesNothing) {
-    const QImage picture = solid(20, 20, qRgb(200, 30, 40));
+    const QImage picture = solidImage(20, 20, qRgb(200, 30, 40));
     const QImage corner = removeRedEye(picture, {QRect(10, 10, 20, 20)});
     // The ellipse of the whole area asked for: its centre is the picture's
     // corner (19, 19), which loses its red; the opposite corner of the
