@@ -5,6 +5,8 @@
 // mate-backgrounds) by this program on first use, into PALVO_BENCH_DIR
 // (default $TMPDIR/palvo-bench). bench/run_benchmarks.sh runs it next to
 // libjpeg-turbo's own tools on the same files.
+#include "bench_photos.h"
+
 #include "imaging/IEFunctions.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/Resample.h"
@@ -23,53 +25,9 @@
 #include <vector>
 
 using namespace palvo;
+using namespace palvo::bench;
 
 namespace {
-
-QString benchDir() {
-    const QByteArray env = qgetenv("PALVO_BENCH_DIR");
-    return env.isEmpty() ? QDir(QDir::tempPath()).filePath("palvo-bench")
-                         : QString::fromLocal8Bit(env);
-}
-
-QString sourcePhoto() {
-    const QByteArray env = qgetenv("PALVO_BENCH_PHOTO");
-    return env.isEmpty()
-               ? QStringLiteral("/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg")
-               : QString::fromLocal8Bit(env);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The photo scaled to cover the size and cut from its middle, as a camera
-// JPEG (quality 92, 4:2:0).
-QString cameraPhoto(int width, int height) {
-    const QString path =
-        QDir(benchDir()).filePath(QStringLiteral("photo_%1x%2.jpg").arg(width).arg(height));
-    if (QFile::exists(path)) {
-        return path;
-    }
-    QDir().mkpath(benchDir());
-    const QImage source = decodeJpeg(readAll(sourcePhoto()), 1).image;
-    if (source.isNull()) {
-        return {};
-    }
-    const double scale = std::max(double(width) / source.width(), double(height) / source.height());
-    const int sw = int(std::ceil(source.width() * scale));
-    const int sh = int(std::ceil(source.height() * scale));
-    const QImage covered = resampleImage(source, sw, sh, ResampleFilter::Lanczos3);
-    const QImage cut = covered.copy((sw - width) / 2, (sh - height) / 2, width, height);
-    JpegEncodeOptions options;
-    options.quality = 92;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encodeJpeg(cut, options)) < 1) {
-        return {};
-    }
-    return path;
-}
 
 struct Photos {
     QString mp12;

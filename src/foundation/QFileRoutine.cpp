@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
@@ -320,6 +321,22 @@ bool DeleteFiles(const QString& folder, const QString& mask) {
 }
 
 // --- copying and moving -----------------------------------------------------
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    // No direct-write fallback: writing over the target in place would lose
+    // it on the first failed write.
+    file.setDirectWriteFallback(false);
+    // The explicit flush matters: commit() flushes the last buffered bytes
+    // itself but renames the file over the target even when that flush
+    // falls short (a full disk), leaving a truncated file.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+        file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
 
 bool CopyFileChecked(const QString& source, const QString& target, bool verify) {
     return copyChecked(source, target, verify, CopyContinue(), nullptr);

@@ -78,6 +78,14 @@ bool DeleteFiles(const QString& folder, const QString& mask);
 
 // --- copying and moving -----------------------------------------------------
 
+// Writes the bytes as the whole content of the file. They go into a temporary
+// file beside the target that is synced and renamed over it only when
+// complete, so a failure (a full disk, a folder where no file can be made)
+// leaves an existing target byte for byte; an existing target's permissions
+// are kept. The target is never written directly. False on failure, with
+// the reason in error when given.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Copies source to target, replacing it. The data goes into a temporary file
 // beside the target that is renamed over it only when complete, so a failed
 // copy never leaves a partial target. Permissions and the modification time

@@ -21,7 +21,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTransform>
 
 #include <libraw/libraw.h>
@@ -394,13 +393,7 @@ bool TIEFunctions::LoadBitmapFromFile(QImage& bitmap, const QString& fileName, i
 
 bool TIEFunctions::writeBytes(const QByteArray& bytes, const QString& fileName,
                               QString& error) const {
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(fileName, bytes, &error);
 }
 
 bool TIEFunctions::SaveFromIO(TImageIO& io, const QString& fileName, int quality, bool forceJPEG) {
@@ -666,10 +659,6 @@ bool TIEFunctions::TransformFile(const QString& sourceName, const QString& destN
     return true;
 }
 
-QString losslessTempFileName() {
-    return UniqueFileName(QDir(QDir::tempPath()).filePath(QStringLiteral("~rot.jpg")));
-}
-
 bool TIEFunctions::LosslessRotateJPEG(const QString& sourceName, const QString& destName,
                                       int angle) {
     try {
@@ -679,8 +668,6 @@ bool TIEFunctions::LosslessRotateJPEG(const QString& sourceName, const QString& 
                                        QFileInfo(destName).fileName()),
                         MsgType::Warning, mbOK);
         }
-        const bool inPlace = sourceName == destName || isSameFile(sourceName, destName);
-        const QString output = inPlace ? losslessTempFileName() : destName;
         const int turnAngle = (angle == 180 || angle == -180)  ? 180
                               : (angle == 270 || angle == -90) ? 270
                                                                : 90;
@@ -690,16 +677,10 @@ bool TIEFunctions::LosslessRotateJPEG(const QString& sourceName, const QString& 
             return false;
         }
         const JpegTurnResult turned = turnJpeg(bytes, turnForClockwiseAngle(turnAngle));
-        if (turned.data.isEmpty() || !writeBytes(turned.data, output, error)) {
-            return false;
-        }
-        // A failed move back ("Move file error") is a failure; this routine
-        // reports none of its errors through OnErrorLog.
-        if (inPlace && !MoveFileByCopy(output, sourceName, false)) {
-            QFile::remove(output);
-            return false;
-        }
-        return true;
+        // The source is in memory, so a turn in place is written like any
+        // other: beside the file and renamed over it when complete. This
+        // routine reports none of its errors through OnErrorLog.
+        return !turned.data.isEmpty() && writeBytes(turned.data, destName, error);
     } catch (...) {
         return false;
     }

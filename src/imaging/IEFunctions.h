@@ -142,8 +142,4 @@ private:
     bool lastLoadDamaged_ = false;
 };
 
-// The temporary file for an in-place lossless turn: "~rot.jpg" in the
-// temporary folder, with "_2", "_3" ... before the extension while taken.
-[[nodiscard]] QString losslessTempFileName();
-
 } // namespace palvo

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FileFixtures.h"
+#include "support/FileFailures.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
 #include "support/ScriptedMessages.h"
@@ -20,7 +21,9 @@
 
 using namespace palvo;
 using palvo::test::entriesOf;
+using palvo::test::FileSizeLimit;
 using palvo::test::LockedFolder;
+using palvo::test::PermissionsObeyed;
 using palvo::test::readFile;
 using palvo::test::ScriptedMessages;
 using palvo::test::writeFile;
@@ -291,6 +294,51 @@ TEST(DeleteFiles, RaisesWithoutFolderOrMask) {
 }
 
 // --- copying and moving -----------------------------------------------------
+
+TEST_F(Scratch, AtomicWriteReplacesWholeAndKeepsPermissions) {
+    const QString target = path("picture.jpg");
+    ASSERT_TRUE(writeFile(target, "original"));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    QString error;
+    EXPECT_TRUE(WriteFileAtomically(target, "replaced", &error));
+    EXPECT_EQ(readFile(target), "replaced");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(WriteFileAtomically(path("new.jpg"), "fresh"));
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({"new.jpg", "picture.jpg"}));
+}
+
+TEST_F(Scratch, FailedAtomicWriteLeavesTheOriginalByteForByte) {
+    const QString target = path("picture.jpg");
+    const QByteArray original(2000, 'o');
+    ASSERT_TRUE(writeFile(target, original));
+    const QByteArray larger(64 * 1024, 'n');
+    for (const QByteArray& content : {larger, QByteArray(3000, 'n')}) {
+        // A full disk: the new content cannot be written out, whether it
+        // goes out at once or from the write buffer at the end.
+        FileSizeLimit full(1000);
+        ASSERT_TRUE(full.active());
+        QString error;
+        EXPECT_FALSE(WriteFileAtomically(target, content, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(readFile(target), original);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({"picture.jpg"}));
+    {
+        // A folder where no file can be made, though the file itself may be
+        // written: the file is never written in place, where a failure half
+        // way would lose it.
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+        PermissionsObeyed obeyed;
+        FileSizeLimit full(4096);
+        EXPECT_FALSE(WriteFileAtomically(target, larger));
+        EXPECT_FALSE(WriteFileAtomically(target, "small"));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    EXPECT_EQ(readFile(target), original);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({"picture.jpg"}));
+}
 
 TEST_F(Scratch, CopyReplacesAndKeepsAttributes) {
     const QString source = path("a.jpg");

@@ -7,6 +7,7 @@
 #include "imaging/JpegMarkers.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QString>
@@ -50,6 +51,21 @@ inline QImage quadrantImage(int width, int height) {
         }
     }
     return image;
+}
+
+// One colour all over.
+inline QImage solidImage(int width, int height, const QColor& colour) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(colour);
+    return image;
+}
+
+// Sets one pixel of a 24-bit picture.
+inline void setRgb(QImage& image, int x, int y, int r, int g, int b) {
+    uchar* p = image.scanLine(y) + std::size_t(x) * 3;
+    p[0] = uchar(r);
+    p[1] = uchar(g);
+    p[2] = uchar(b);
 }
 
 // The largest difference of any channel of any pixel; 256 when the sizes differ.

@@ -1,4 +1,5 @@
 // Turning JPEG files without re-encoding, and the metadata that must follow.
+#include "CameraExif.h"
 #include "ImagingTestUtil.h"
 
 #include "imaging/ExifData.h"
@@ -12,58 +13,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <exiv2/exiv2.hpp>
+#include <sys/stat.h>
 
 using namespace palvo;
 using namespace palvo::test;
 
 namespace {
-
-// EXIF as a phone writes it: orientation, stored pixel dimensions and an
-// embedded thumbnail.
-QByteArray phoneExif(int orientation, int width, int height) {
-    Exiv2::ExifData exif;
-    exif["Exif.Image.Orientation"] = uint16_t(orientation);
-    exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
-    exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
-    exif["Exif.Image.Make"] = "Test";
-    const QByteArray thumb = encodeJpeg(gradientImage(32, 24), {});
-    Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumb.constData()),
-                                            long(thumb.size()));
-    Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
-    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
-}
-
-QByteArray phoneJpeg(const QImage& stored, int orientation) {
-    JpegEncodeOptions options;
-    options.quality = 92;
-    options.extraSegments =
-        exifApp1Segment(phoneExif(orientation, stored.width(), stored.height()));
-    return encodeJpeg(stored, options);
-}
-
-struct ExifFacts {
-    int orientation = 0;
-    long pixelX = -1;
-    long pixelY = -1;
-    bool thumbnail = false;
-};
-
-ExifFacts factsOf(const QByteArray& jpeg) {
-    ExifFacts facts;
-    const QByteArray tiff = jpegExifPayload(jpeg);
-    Exiv2::ExifData exif;
-    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
-                              uint32_t(tiff.size()));
-    facts.orientation = exifOrientation(tiff);
-    auto x = exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension"));
-    auto y = exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension"));
-    facts.pixelX = x == exif.end() ? -1 : x->toLong();
-    facts.pixelY = y == exif.end() ? -1 : y->toLong();
-    facts.thumbnail = Exiv2::ExifThumbC(exif).copy().size_ > 0;
-    return facts;
-}
 
 QImage stored(const QByteArray& jpeg) {
     return decodeJpeg(jpeg, 1).image;
@@ -213,13 +168,31 @@ TEST_F(LosslessRotation, TransformFileTurnsOtherFormatsThroughThePixels) {
     EXPECT_EQ(readFile(path("bad.jpg")), QByteArray("no picture"));
 }
 
-TEST_F(LosslessRotation, TemporaryNameIsMadeUniqueAndResetSetsTheTag) {
-    const QString first = losslessTempFileName();
-    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("~rot.jpg"));
-    ASSERT_TRUE(writeFile(first, "taken"));
-    EXPECT_EQ(QFileInfo(losslessTempFileName()).fileName(), QStringLiteral("~rot_2.jpg"));
-    QFile::remove(first);
+TEST_F(LosslessRotation, TurnInPlaceReplacesTheFileWholeAndKeepsItsPermissions) {
+    const QByteArray original = phoneJpeg(quadrantImage(64, 48), 1);
+    for (const QString& name : {QStringLiteral("private.jpg"), QStringLiteral("picture.png")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = path(name);
+        if (name.endsWith(QLatin1String(".jpg"))) {
+            ASSERT_TRUE(writeFile(file, original));
+        } else {
+            ASSERT_TRUE(ie.SaveBitmapToFile(quadrantImage(64, 48), file, 0, false, false));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+        ASSERT_TRUE(ie.TransformFile(file, file, 99, true, 90, true, false, false, true, Qt::white));
+        QImage turned;
+        ASSERT_TRUE(ie.LoadBitmapFromFile(turned, file, -1, -1, false));
+        EXPECT_EQ(turned.size(), QSize(48, 64));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    // Nothing is left beside the files or in the temporary folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("~rot*")}).isEmpty());
+}
 
+TEST_F(LosslessRotation, ResetSetsTheTag) {
     const QByteArray plain = encodeJpeg(quadrantImage(64, 32), {});
     ASSERT_TRUE(writeFile(path("r.jpg"), plain));
     ASSERT_TRUE(ie.ResetEXIFOrientation(path("r.jpg"), 6));

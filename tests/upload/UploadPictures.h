@@ -12,12 +12,6 @@
 
 namespace palvo::test {
 
-inline QImage solidImage(int width, int height, QColor colour) {
-    QImage image(width, height, QImage::Format_RGB888);
-    image.fill(colour);
-    return image;
-}
-
 // Full-range noise: no JPEG quality brings a large one under a small cap
 // without search.
 inline QImage noiseImage(int width, int height, quint32 seed) {
