@@ -164,6 +164,54 @@ TEST_F(Walkthrough, InFullScreenTheKeysMoveTheSlidePositionAndEscapeEndsIt) {
     EXPECT_EQ(unexpectedMessages(), QStringList());
 }
 
+// People typing fast let go of the modifier before the key: what counts is
+// what was held when the key went down.
+TEST_F(Walkthrough, ShortcutsTakeTheModifiersHeldWhenTheKeyWentDown) {
+    makePictures(5);
+    start();
+    QWidget* grid = w->ThumbGrid;
+    // Ctrl+Space with Ctrl let go first: full screen, not the next picture.
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyPress(grid, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Space);
+    ASSERT_TRUE(w->fullScreen());
+    EXPECT_EQ(w->GridIndexBeforeFullScreen(), 0);
+    type(Qt::Key_Escape);
+    ASSERT_FALSE(w->fullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->ThumbGrid->hasFocus(); }, kWaitMs));
+
+    // Ctrl+A the same way ticks every picture; Ctrl+Shift+A with Shift and
+    // Ctrl let go first unticks them.
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyPress(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_A);
+    EXPECT_EQ(w->uploadList().count(), 5);
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyPress(grid, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyPress(grid, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(grid, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_A);
+    EXPECT_TRUE(w->uploadList().isEmpty());
+
+    // Ctrl pressed after Space went down does not make it Ctrl+Space.
+    QTest::keyPress(grid, Qt::Key_Space);
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyRelease(grid, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_FALSE(w->fullScreen());
+    ASSERT_TRUE(shows(pic(1)));
+
+    // F11 switches full screen on and off like Ctrl+Space.
+    type(Qt::Key_F11);
+    ASSERT_TRUE(w->fullScreen());
+    type(Qt::Key_F11);
+    EXPECT_FALSE(w->fullScreen());
+    EXPECT_EQ(unexpectedMessages(), QStringList());
+}
+
 TEST_F(Walkthrough, WithTheFocusElsewhereTheNavigationKeysDoNothing) {
     makePictures(45);
     start();

@@ -6,11 +6,13 @@
 #include "foundation/SettingsStore.h"
 #include "imaging/ui/PictureViewer.h"
 #include "library/ui/LibraryController.h"
+#include "shell/KeyMap.h"
 #include "shell/MenuRules.h"
 #include "shell/WindowGeometry.h"
 #include "upload/UploadRun.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -438,13 +440,13 @@ private:
     void Terminate();
     void ShowStartupPicture();
     void pgcModesChange();
-    // The keyboard map.
+    // The keys: key-down goes to the grid, key-up runs the keyboard map with
+    // the key and modifiers as they went down.
     void installKeyPreview();
     bool FormKeyDown(const QKeyEvent& event);
-    bool FormKeyUp(const QKeyEvent& event);
-    // Acts on a navigation key: delta places on, or (absolute 0) the first
-    // or (absolute 1) the last picture in full screen.
-    void navigationRule(int delta, int absolute);
+    bool FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    [[nodiscard]] KeyContext keyContext() const;
+    void runKeyCommand(const KeyCommand& key);
     void ConnectControls();
     void CreateMenuBar(QWidget* bar);
     void CreateToolbar();
@@ -472,6 +474,12 @@ private:
     std::unique_ptr<LibraryController> library_;
     std::unique_ptr<PictureViewer> viewer_;
     QStringList handOffQueue_;
+    // Keys down in this window, with the modifiers held as each went down.
+    struct KeyDown {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+    };
+    QHash<quint32, KeyDown> keysDown_;
     bool setupRunning_ = false;
     bool closed_ = false;
     bool idleScheduled_ = false;
