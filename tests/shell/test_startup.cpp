@@ -4,6 +4,7 @@
 #include "foundation/SettingsFile.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindowFixture.h"
+#include "library/ui/QCheckThumbGrid.h"
 #include "shell/ui/MainUnit.h"
 #include "support/ScriptedMessages.h"
 
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -81,6 +83,32 @@ TEST_F(Startup, FirstRunPlacesTheWindowAndSavesEverythingInOrderAtClose) {
     // The next start reads them back.
     TfrmMain again(options);
     EXPECT_EQ(again.navigation().RecentFolders, QStringList{"/p/"});
+}
+
+TEST_F(Startup, TheGridPaintsNothingUntilTheFirstIdleMoment) {
+    ASSERT_TRUE(test::WriteColourPictures(pictures.path(), 3));
+    TfrmMain w(options);
+    EXPECT_TRUE(w.ThumbGrid->BlockDrawing);
+    // A picture of the grid with only its background.
+    auto blank = [&] {
+        const QImage shot = w.ThumbGrid->viewport()->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) != w.ThumbGrid->GridColor)
+                    return false;
+        return true;
+    };
+    bool blockedAtSetupEnd = false;
+    bool blankAtSetupEnd = false;
+    QObject::connect(&w, &TfrmMain::setupFinished, [&] {
+        blockedAtSetupEnd = w.ThumbGrid->BlockDrawing;
+        blankAtSetupEnd = blank();
+    });
+    start(w);
+    EXPECT_TRUE(blockedAtSetupEnd);
+    EXPECT_TRUE(blankAtSetupEnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ThumbGrid->BlockDrawing; }, 10000));
+    EXPECT_FALSE(blank());
 }
 
 TEST_F(Startup, SmallScreenCentresAndMaximises) {

@@ -207,6 +207,9 @@ TEST_F(Walkthrough, ShortcutsTakeTheModifiersHeldWhenTheKeyWentDown) {
     // F11 switches full screen on and off like Ctrl+Space.
     type(Qt::Key_F11);
     ASSERT_TRUE(w->fullScreen());
+    // A key that went down elsewhere (in a dialog closed since) is not ours.
+    QTest::keyRelease(grid, Qt::Key_Escape);
+    EXPECT_TRUE(w->fullScreen());
     type(Qt::Key_F11);
     EXPECT_FALSE(w->fullScreen());
     EXPECT_EQ(unexpectedMessages(), QStringList());
@@ -460,6 +463,32 @@ TEST_F(Walkthrough, AShowRequestWaitsForTheLoadWithoutEmptyIdlePasses) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ShowPictureRequest; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 2 && !w->Loading(); }, kWaitMs));
     EXPECT_TRUE(shows(files[0]));
+    EXPECT_EQ(unexpectedMessages(), QStringList());
+}
+
+TEST_F(Walkthrough, IdlePassesReleaseTheRotationLockAndReplayADeleteOnceTheDisplayIsReady) {
+    files << writePicture(pictures.path() + "/a_large.jpg", {8000, 6000}, Qt::darkGreen);
+    files << writePicture(pictures.path() + "/b_small.jpg", {320, 200}, Qt::magenta);
+    start();
+    // A rotate click queued behind a rotation finds the lock held.
+    ASSERT_TRUE(w->takeRotationLock());
+    EXPECT_FALSE(w->takeRotationLock());
+    w->releaseRotationLockAtIdle();
+    EXPECT_TRUE(w->rotationLocked());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->rotationLocked(); }, kWaitMs));
+    EXPECT_TRUE(w->takeRotationLock());
+    w->releaseRotationLockAtIdle();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->rotationLocked(); }, kWaitMs));
+
+    // A delete asked for during a load waits until the display is ready.
+    bool requestedWhenLoadEnded = false;
+    QObject::connect(&w->viewer(), &PictureViewer::loadEnded,
+                     [&] { requestedWhenLoadEnded = w->deleteRequested(); });
+    w->viewer().ShowImage();
+    ASSERT_TRUE(w->Loading());
+    w->recordDeleteRequest();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->deleteRequested(); }, kWaitMs));
+    EXPECT_TRUE(requestedWhenLoadEnded);
     EXPECT_EQ(unexpectedMessages(), QStringList());
 }
 

@@ -96,7 +96,9 @@ void TfrmMain::FormCreate() {
     }
     CreateRegions();
     ScaleFontsForScreen(*this);
-    GridRepaintRequest = true; // the grid is painted afresh at the first idle pass
+    // The grid paints nothing until the first idle pass, which repaints it.
+    ThumbGrid->BlockDrawing = true;
+    GridRepaintRequest = true;
     const int minimumPanel = screenSize_.width() <= 800 ? 255 : kTwoColumnGridWidth + 46;
     LeftPanel->setMinimumWidth(minimumPanel);
     InitialCode();
@@ -305,6 +307,32 @@ void TfrmMain::OneInstance1InstanceStarted(const QStringList& arguments) {
         directshow(arguments.first());
 }
 
+IdleInputs TfrmMain::idleInputs(IdleStep after) const {
+    IdleInputs in;
+    in.after = after;
+    in.terminatePending = TerminatePending;
+    in.gridRepaintRequest = GridRepaintRequest;
+    in.cameraPending = pendingCamera.pending();
+    in.firstIdlePending = FirstIdlePending;
+    in.maskRefreshRequest = MaskRefreshRequest;
+    in.getPicturesRequest = GetPicturesRequest;
+    in.deleteRequest = deleteRequest_;
+    in.closePending = ClosePending;
+    in.showPictureRequest = ShowPictureRequest;
+    in.reshowRequested = viewer_->state.ReshowRequested;
+    in.rotationLockRelease = rotationLockRelease_;
+    in.updateCheckPending = UpdateCheckPending;
+    in.keyPreview = KeyPreview;
+    in.loading = Loading();
+    in.displayReady = viewer_->state.Ready && !Loading();
+    // One thumbnail at a time: while the grid makes one, it is not due.
+    in.gridPrecacheDue = !closed_ && !GetCurrentFolder().isEmpty() && ThumbGrid->precacheDue();
+    // The folder chooser that stands in for the Get Pictures dialog has no
+    // thumbnail grid to fill.
+    in.folderGridPrecacheDue = false;
+    return in;
+}
+
 bool TfrmMain::idleWorkPending() const {
     // Setup's own waits run the event loop; the passes start once it is done.
     if (setupRunning_)
@@ -312,24 +340,7 @@ bool TfrmMain::idleWorkPending() const {
     // Only what a pass can do now: a request that waits for a load to end
     // would make every pass until then an empty one, back to back. The end
     // of the load asks for the next pass.
-    const bool idleViewer = !Loading();
-    return TerminatePending || ClosePending || FirstIdlePending || UpdateCheckPending ||
-           GridRepaintRequest || MaskRefreshRequest || (ShowPictureRequest && idleViewer) ||
-           (GetPicturesRequest && idleViewer) || (pendingCamera.pending() && KeyPreview) ||
-           reshowWanted() || precacheWanted();
-}
-
-bool TfrmMain::reshowWanted() const {
-    // A show asked for while a picture loaded is replayed once the load has
-    // ended, and not in the middle of a command behind the busy gate.
-    return KeyPreview && !Loading() && viewer_->state.ReshowRequested;
-}
-
-bool TfrmMain::precacheWanted() const {
-    // Never beside a load or a modal step, and one thumbnail at a time: while
-    // the grid makes one, the pass waits for its thumbnailReady.
-    return !closed_ && KeyPreview && !Loading() && !GetCurrentFolder().isEmpty() &&
-           ThumbGrid->precacheDue();
+    return nextIdleStep(idleInputs(IdleStep::None)) != IdleStep::None;
 }
 
 void TfrmMain::scheduleIdle() {
@@ -346,68 +357,108 @@ void TfrmMain::doidle() {
     if (inIdle_ || setupRunning_)
         return;
     inIdle_ = true;
-    idlePass();
+    IdleStep step = IdleStep::None;
+    while ((step = nextIdleStep(idleInputs(step))) != IdleStep::None) {
+        runIdleStep(step);
+        if (endsIdlePass(step))
+            break;
+    }
     inIdle_ = false;
     scheduleIdle();
 }
 
-// One idle pass, in its fixed order; a step that returns ends the pass.
-void TfrmMain::idlePass() {
-    if (TerminatePending) {
+void TfrmMain::runIdleStep(IdleStep step) {
+    switch (step) {
+    case IdleStep::None:
+        break;
+    case IdleStep::Terminate:
         Terminate();
-        return;
-    }
-    if (GridRepaintRequest) {
+        break;
+    case IdleStep::RepaintGrid:
+        // The first idle moment: the grid paints from now on.
         GridRepaintRequest = false;
-        ThumbGrid->update();
-    }
-    if (pendingCamera.pending() && KeyPreview) {
+        ThumbGrid->BlockDrawing = false;
+        ThumbGrid->viewport()->update();
+        break;
+    case IdleStep::LaunchCamera: {
         FirstIdlePending = false;
         const PendingCamera launch = pendingCamera;
         pendingCamera = {};
         DebugLog::write(QStringLiteral("doidle"),
                         QStringLiteral("Posting WM_LAUNCH_USB with ") + launch.drive);
         postMessage(WM_LAUNCH_USB, launch.drive, launch.settings);
-        return;
+        break;
     }
-    if (FirstIdlePending) {
+    case IdleStep::FirstIdle:
         FirstIdlePending = false;
         ShowStartupPicture();
-    }
-    if (MaskRefreshRequest) {
+        break;
+    case IdleStep::RefreshMask:
         MaskRefreshRequest = false;
         if (cropUnderWay() || redEyeActive())
             selectionOverlayChanged();
-    }
-    if (GetPicturesRequest && !Loading()) {
+        break;
+    case IdleStep::GetPictures:
         GetPicturesRequest = false;
         BtnOpenFolderClick();
-        return;
-    }
-    if (ClosePending) {
+        break;
+    case IdleStep::Delete:
+        deleteRequest_ = false;
+        runKeyCommand({Command::Delete});
+        break;
+    case IdleStep::Close:
         ClosePending = false;
         close();
-        return;
-    }
-    if (ShowPictureRequest && !Loading()) {
-        ShowPictureRequest = false;
-        DoShowImage();
+        break;
+    case IdleStep::ShowPicture:
+        if (ShowPictureRequest) {
+            ShowPictureRequest = false;
+            DoShowImage();
+        } else {
+            viewer_->idleReshow();
+        }
         doselectstatus();
-    }
-    if (reshowWanted() && viewer_->idleReshow())
-        doselectstatus();
-    if (UpdateCheckPending) {
+        break;
+    case IdleStep::ReleaseRotationLock:
+        rotationLockRelease_ = false;
+        rotationLocked_ = false;
+        break;
+    case IdleStep::UpdateCheck: {
         UpdateCheckPending = false;
         const QString version = serviceConfig.InstallVersion.isEmpty()
                                     ? FileVersionText()
                                     : serviceConfig.InstallVersion;
         if (uploadLibrary().CheckForUpdate(this, settings.programName(), version, false) == 9)
             TerminatePending = true;
+        break;
     }
-    // One more thumbnail into the disk cache, made on one of the grid's
-    // worker threads.
-    if (precacheWanted())
+    case IdleStep::PrecacheGrid:
+        // One more thumbnail into the disk cache, made on one of the grid's
+        // worker threads.
         ThumbGrid->PrecacheNext();
+        break;
+    case IdleStep::PrecacheFolderGrid:
+        break;
+    }
+}
+
+void TfrmMain::recordDeleteRequest() {
+    deleteRequest_ = true;
+    scheduleIdle();
+}
+
+bool TfrmMain::takeRotationLock() {
+    if (rotationLocked_) {
+        QApplication::beep();
+        return false;
+    }
+    rotationLocked_ = true;
+    return true;
+}
+
+void TfrmMain::releaseRotationLockAtIdle() {
+    rotationLockRelease_ = true;
+    scheduleIdle();
 }
 
 void TfrmMain::postMessage(int message, const QString& text, bool flag) {

@@ -6,6 +6,7 @@
 #include "foundation/SettingsStore.h"
 #include "imaging/ui/PictureViewer.h"
 #include "library/ui/LibraryController.h"
+#include "shell/IdleSteps.h"
 #include "shell/KeyMap.h"
 #include "shell/MenuRules.h"
 #include "shell/WindowGeometry.h"
@@ -222,6 +223,16 @@ public:
     bool ShowPictureRequest = false;
     bool GridRepaintRequest = false;
     bool GetPicturesRequest = false;
+    // The delete command runs again at an idle moment once the display is
+    // ready (it was asked for while a picture loaded).
+    void recordDeleteRequest();
+    [[nodiscard]] bool deleteRequested() const { return deleteRequest_; }
+    // The rotation lock: a rotate command takes it and has it released at
+    // the next idle pass, so rotate clicks queued meanwhile only beep.
+    // Taking it fails (with a beep) while it is held.
+    bool takeRotationLock();
+    void releaseRotationLockAtIdle();
+    [[nodiscard]] bool rotationLocked() const { return rotationLocked_; }
 
     // --- menus and edit tools
     // A menu label was pressed: its menu drops down under it.
@@ -458,9 +469,8 @@ private:
     // The idle handler: runs when the event queue has just become empty.
     void scheduleIdle();
     void doidle();
-    void idlePass();
-    [[nodiscard]] bool reshowWanted() const;
-    [[nodiscard]] bool precacheWanted() const;
+    [[nodiscard]] IdleInputs idleInputs(IdleStep after) const;
+    void runIdleStep(IdleStep step);
 
     StartOptions options_;
     QSize screenSize_;
@@ -484,6 +494,9 @@ private:
     bool closed_ = false;
     bool idleScheduled_ = false;
     bool inIdle_ = false;
+    bool deleteRequest_ = false;
+    bool rotationLocked_ = false;
+    bool rotationLockRelease_ = false;
     int panelWidthToRestore_ = 0;
     QRect normalBounds_;
     bool maximisedBeforeFullScreen_ = false;
