@@ -3,6 +3,7 @@
 #include "controls/ui/ClickLabel.h"
 #include "foundation/SettingsFile.h"
 #include "imaging/ui/PictureView.h"
+#include "library/ui/PopFolder.h"
 #include "library/ui/QCheckThumbGrid.h"
 #include "shell/MainWindowFixture.h"
 #include "shell/ui/MainUnit.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -156,6 +158,33 @@ TEST_F(Views, AnEmptiedViewStaysEmptyWhenTheLoadUnderWayEnds) {
         w->library().Change2Directory(pictures.path());
         settle();
         ASSERT_EQ(w->ThumbGrid->ItemCount(), 5);
+    }
+}
+
+TEST_F(Views, TheFolderNameAndItsButtonOpenTheRecentFolders) {
+    QTemporaryDir other;
+    ASSERT_TRUE(test::WriteColourPictures(other.path(), 2));
+    const struct {
+        QWidget* opener;
+        QString folder;
+    } cases[] = {{w->lblfolder, other.path() + "/"}, {w->btnRecentFolder, pictures.path() + "/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener->objectName().toStdString());
+        w->navigation().RecentFolders = {c.folder};
+        QPoint shownAt;
+        // Runs inside the pop-up's own event loop.
+        QTimer::singleShot(0, w.get(), [&] {
+            TpopFolder* pop = w->library().recentPopup();
+            if (!pop)
+                return;
+            shownAt = pop->pos();
+            pop->closeTimer().stop();
+            QTest::mouseClick(pop->rows(), Qt::LeftButton, {}, QPoint(40, 5));
+        });
+        QTest::mouseClick(c.opener, Qt::LeftButton);
+        EXPECT_EQ(shownAt, w->btnRecentFolder->mapToGlobal(QPoint(1, w->btnRecentFolder->height())));
+        EXPECT_EQ(w->GetCurrentFolder(), c.folder);
+        EXPECT_EQ(w->library().recentPopup(), nullptr);
     }
 }
 

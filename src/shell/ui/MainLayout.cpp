@@ -266,7 +266,7 @@ void TfrmMain::CreateRegions() {
     auto* photos = new QVBoxLayout(pnlGetPhotos);
     photos->setContentsMargins(10, 8, 10, 8);
     auto* folderRow = new QHBoxLayout;
-    lblfolder = new QLabel(QStringLiteral("Select Folder..."), pnlGetPhotos);
+    lblfolder = new ClickLabel(QStringLiteral("Select Folder..."), pnlGetPhotos);
     lblfolder->setObjectName(QStringLiteral("lblfolder"));
     folderRow->addWidget(lblfolder, 1);
     btnRecentFolder = Button(pnlGetPhotos, "btnRecentFolder", QStringLiteral("\u25BE"),

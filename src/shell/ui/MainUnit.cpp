@@ -3,6 +3,7 @@
 // destruction.
 #include "shell/ui/MainUnit.h"
 
+#include "controls/ui/ClickLabel.h"
 #include "controls/ui/Controls.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Messages.h"

@@ -285,7 +285,7 @@ public:
     QLabel* imgLogo1 = nullptr;
     QFrame* LeftPanel = nullptr;
     QFrame* pnlGetPhotos = nullptr;
-    QLabel* lblfolder = nullptr;
+    ClickLabel* lblfolder = nullptr;
     QToolButton* btnRecentFolder = nullptr;
     QToolButton* BtnOpenFolder = nullptr;
     QToolButton* btnUpload = nullptr;

@@ -28,7 +28,10 @@ namespace palvo {
 
 void TfrmMain::ConnectControls() {
     connect(btnUpload, &QToolButton::clicked, this, &TfrmMain::btnUploadClick);
+    // The folder name opens the recent folders as the button beside it does.
     connect(btnRecentFolder, &QToolButton::clicked, this,
+            [this] { library_->lblfolderClick(btnRecentFolder); });
+    connect(lblfolder, &ClickLabel::clicked, this,
             [this] { library_->lblfolderClick(btnRecentFolder); });
     connect(BtnOpenFolder, &QToolButton::clicked, this, &TfrmMain::BtnOpenFolderClick);
     connect(btnSelectAll, &QToolButton::clicked, this,
