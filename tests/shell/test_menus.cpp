@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace palvo;
 
@@ -339,6 +340,15 @@ TEST_F(Menus, ZoomFromTheMenusAndButtons) {
     EXPECT_EQ(w->lblZoom->text(), zoomedIn);
     press(Qt::Key_Minus, Qt::AltModifier);
     EXPECT_EQ(w->lblZoom->text(), before);
+    // Ctrl with the wheel over the picture: a step a notch.
+    QWidget* viewport = w->viewer().view().viewport();
+    for (const auto& [notch, expected] : {std::pair{120, zoomedIn}, std::pair{-120, before}}) {
+        const QPointF at = viewport->rect().center();
+        QWheelEvent turn(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                         Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &turn);
+        EXPECT_EQ(w->lblZoom->text(), expected) << notch;
+    }
 }
 
 TEST_F(Menus, EscapeEndsTheCropThenTheRedEyeToolThenFullScreen) {
