@@ -39,7 +39,7 @@ protected:
         QSignalSpy finished(w.get(), &TfrmMain::setupFinished);
         w->show();
         ASSERT_TRUE(finished.wait(10000));
-        settle();
+        ASSERT_TRUE(settle());
         ASSERT_EQ(w->currentFile(), pic(1));
     }
     void TearDown() override {
@@ -52,11 +52,12 @@ protected:
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused && focused->window() == w.get() ? focused : w.get(), key, mods);
     }
-    static void settle(int ms = 150) { test::Settle(ms); }
+    // Every posted message delivered and nothing left for the window to do.
+    bool settle() { return test::WaitUntilIdle(*w); }
     QString pic(int i) const { return pictures.path() + QStringLiteral("/pic%1.jpg").arg(i); }
     void emptyFolder() {
         w->library().Change2Directory(empty.path());
-        settle();
+        ASSERT_TRUE(settle());
         ASSERT_TRUE(w->currentFile().isEmpty());
     }
 
@@ -353,7 +354,7 @@ TEST_F(Menus, ZoomFromTheMenusAndButtons) {
 
 TEST_F(Menus, EscapeEndsTheCropThenTheRedEyeToolThenFullScreen) {
     w->viewer().dofullscreen(true);
-    settle();
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(w->fullScreen());
     // A crop under way: one of the buttons down, apply, cancel, hint and selection shown.
     w->btnFreeCrop->setChecked(true);
@@ -397,7 +398,7 @@ TEST_F(Menus, UploadPicturesRunsTheUploadCommand) {
     w->library().ThumbGridCheckItem(pic(2), true);
     messages.log.clear();
     w->mkUpload->trigger();
-    settle();
+    ASSERT_TRUE(settle());
     ASSERT_FALSE(messages.texts().isEmpty());
     EXPECT_TRUE(messages.texts().last().startsWith("An error was encountered loading the DLL"))
         << messages.texts().last().toStdString();
@@ -408,7 +409,8 @@ TEST_F(Menus, UploadPicturesRunsTheUploadCommand) {
 TEST_F(Menus, AboutShowsTheAboutBoxUnderTheBusyGate) {
     QString title;
     bool keysOffMeanwhile = false;
-    QTimer::singleShot(50, [&] {
+    // Runs inside the About box's own event loop.
+    QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             title = box->metaObject()->className();
             keysOffMeanwhile = !w->KeyPreview;
@@ -475,7 +477,7 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
         {Qt::Key_F2, Qt::AltModifier}};
     for (const auto& k : keys) {
         press(k.key, k.mods);
-        settle(30);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << k.key;
         for (QMenu* menu : w->findChildren<QMenu*>())
             EXPECT_FALSE(menu->isVisible()) << k.key;

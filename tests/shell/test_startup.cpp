@@ -41,7 +41,6 @@ protected:
         w.show();
         ASSERT_TRUE(finished.wait(10000));
     }
-    static void settle(int ms = 200) { test::Settle(ms); }
     QByteArray settingsText() const { return readAll(SettingsFile::pathFor("Palvo Sender")); }
 
     QTemporaryDir program, pictures;
@@ -61,8 +60,8 @@ TEST_F(Startup, FirstRunPlacesTheWindowAndSavesEverythingInOrderAtClose) {
     EXPECT_FALSE(w->isMaximized());
     EXPECT_EQ(w->GetCurrentFolder(), pictures.path() + "/");
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
-    settle();
-    // The automatic update check ran at an idle moment, without a library here.
+    // The automatic update check runs at an idle moment, without a library here.
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->UpdateCheckPending && !w->FirstIdlePending; }));
     EXPECT_EQ(messages.texts(),
               QStringList{"An error was encountered loading the DLL, libQUpload.so."});
     EXPECT_FALSE(w->FirstIdlePending);
@@ -131,7 +130,7 @@ TEST_F(Startup, ClosingBeforeStartUpFinishedSavesNoSettings) {
     w->show();
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(w->NotReady);
-    settle();
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
     delete w;
     // Destruction still saves the lists.
@@ -180,8 +179,8 @@ TEST_F(Startup, LowColourScreenTellsTheUserAndClosesWithoutSaving) {
     start(w);
     ASSERT_FALSE(messages.texts().isEmpty());
     EXPECT_TRUE(messages.texts().first().contains("256 colors"));
-    settle();
-    EXPECT_FALSE(w.isVisible());
+    // The window closes at the first idle pass.
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }));
     EXPECT_TRUE(w.NotReady);
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
 }
@@ -197,9 +196,9 @@ TEST_F(Startup, UpdateThatMustBeInstalledEndsTheProgram) {
     options.uploadLibraryPath = PALVO_RECORDING_LIB; // answers 9
     TfrmMain w(options);
     start(w);
-    settle();
+    // The update check runs at an idle pass and the next one ends the program.
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }));
     EXPECT_TRUE(w.TerminatePending);
-    EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(readAll(record), "CheckForUpdate Palvo Sender 2.5.0.0 0\n");
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
     qunsetenv("PALVO_RECORD_FILE");
@@ -275,11 +274,12 @@ TEST_F(Startup, CameraSwitchesLaunchAtTheFirstIdleMoment) {
     start(w);
     EXPECT_EQ(w.pendingCamera.drive, "E");
     EXPECT_TRUE(w.pendingCamera.settings);
-    settle();
+    // The idle pass posts the launch; the window's message handler takes it.
+    const QString logFile = program.path() + "/Log.txt";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return readAll(logFile).contains("] WndProc: WM_LAUNCH_CAMERA: E\r\n"); }));
     EXPECT_FALSE(w.pendingCamera.pending());
-    const QByteArray log = readAll(program.path() + "/Log.txt");
-    EXPECT_TRUE(log.contains("] doidle: Posting WM_LAUNCH_USB with E\r\n"));
-    EXPECT_TRUE(log.contains("] WndProc: WM_LAUNCH_CAMERA: E\r\n"));
+    EXPECT_TRUE(readAll(logFile).contains("] doidle: Posting WM_LAUNCH_USB with E\r\n"));
     // The launch took the first idle pass's place.
     EXPECT_FALSE(w.FirstIdlePending);
     DebugLog::setDebugLogging(false);

@@ -12,13 +12,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -40,9 +38,10 @@ protected:
         QSignalSpy finished(w.get(), &TfrmMain::setupFinished);
         w->show();
         ASSERT_TRUE(finished.wait(10000));
-        settle();
+        ASSERT_TRUE(settle());
     }
-    static void settle(int ms = 150) { test::Settle(ms); }
+    // Every posted message delivered and nothing left for the window to do.
+    bool settle() { return test::WaitUntilIdle(*w); }
     QString pic(int i) const { return pictures.path() + QStringLiteral("/pic%1.jpg").arg(i); }
 
     QTemporaryDir program, pictures;
@@ -70,12 +69,12 @@ TEST_F(Views, StartFolderIsListedWithCountsCaptionAndButtons) {
 
     w->btnNextClick();
     w->btnNextClick();
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(w->currentFile(), pic(3));
     EXPECT_TRUE(w->btnPrevious->isEnabled() && w->btnNext->isEnabled());
     EXPECT_TRUE(w->StepPicture(+5)); // stops at the last picture
     w->DoShowImage();
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(w->currentFile(), pic(5));
     EXPECT_FALSE(w->btnNext->isEnabled());
 }
@@ -83,7 +82,7 @@ TEST_F(Views, StartFolderIsListedWithCountsCaptionAndButtons) {
 TEST_F(Views, TickingListsForUploadAndTheUploadViewShowsTheList) {
     w->library().ThumbGridCheckItem(pic(2), true);
     w->library().ThumbGridCheckItem(pic(4), true);
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(w->uploadList().entries(), (QStringList{pic(2), pic(4)}));
     EXPECT_EQ(w->lblSelUpload1->text(), "to upload (2)");
     EXPECT_TRUE(w->btnUpload->isEnabled());
@@ -93,7 +92,7 @@ TEST_F(Views, TickingListsForUploadAndTheUploadViewShowsTheList) {
     QTest::mouseClick(w->imgTabsFolders, Qt::LeftButton, {}, QPoint(5, 20));
     EXPECT_TRUE(w->folderViewActive());
     QTest::mouseClick(w->lblSelUpload1, Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(w->folderViewActive());
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 2);
     EXPECT_EQ(w->lblSelFolders2->text(), "originals (5)");
@@ -102,14 +101,14 @@ TEST_F(Views, TickingListsForUploadAndTheUploadViewShowsTheList) {
 
     // Back through the tab picture's left half.
     QTest::mouseClick(w->imgTabsUpload, Qt::LeftButton, {}, QPoint(5, 20));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(w->folderViewActive());
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 5);
 }
 
 TEST_F(Views, EmptyUploadViewAndEmptyFolder) {
     w->lblSelUpload1Click(false);
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 0);
     EXPECT_FALSE(w->btnPrevious->isEnabled() || w->btnNext->isEnabled());
     EXPECT_FALSE(w->fullscreenbtn->isEnabled() || w->btnPalvoOn->isEnabled() ||
@@ -120,7 +119,7 @@ TEST_F(Views, EmptyUploadViewAndEmptyFolder) {
     w->lblSelUpload1Click(true);
     QTemporaryDir empty;
     w->library().Change2Directory(empty.path());
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(w->lblSelFolders1->text(), "originals (0)");
     EXPECT_TRUE(w->windowTitle().endsWith(" - Folder: " + empty.path() + "/"));
     EXPECT_FALSE(w->btnPrevious->isEnabled() || w->btnNext->isEnabled());
@@ -142,9 +141,9 @@ TEST_F(Views, AnEmptiedViewStaysEmptyWhenTheLoadUnderWayEnds) {
         w->StepPicture(+1);
         w->viewer().ShowImage();
         ASSERT_TRUE(w->Loading());
-        QThread::msleep(200);
+        ASSERT_TRUE(w->viewer().waitForDecodes(20000));
         away();
-        settle(300);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(w->ThumbGrid->ItemCount(), 0);
         EXPECT_FALSE(w->Loading());
         EXPECT_TRUE(w->currentFile().isEmpty());
@@ -156,7 +155,7 @@ TEST_F(Views, AnEmptiedViewStaysEmptyWhenTheLoadUnderWayEnds) {
         EXPECT_EQ(texts, QStringList());
         w->lblSelUpload1Click(true);
         w->library().Change2Directory(pictures.path());
-        settle();
+        ASSERT_TRUE(settle());
         ASSERT_EQ(w->ThumbGrid->ItemCount(), 5);
     }
 }
@@ -195,7 +194,7 @@ TEST_F(Views, FileNamesInLabelAndCaption) {
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(pictures.path() + "/my.photo.jpg"));
     w->directshow(pictures.path() + "/my.photo.jpg");
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(w->currentFile(), pictures.path() + "/my.photo.jpg");
     EXPECT_EQ(w->lblFilename->text(), "my.photo");
     EXPECT_EQ(w->windowTitle(), "Palvo Sender - my.photo.jpg");
@@ -204,8 +203,7 @@ TEST_F(Views, FileNamesInLabelAndCaption) {
 TEST_F(Views, KeysFollowTheNavigationRule) {
     QApplication::setActiveWindow(w.get());
     w->ThumbGrid->setFocus();
-    settle();
-    ASSERT_TRUE(w->ThumbGrid->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->ThumbGrid->hasFocus(); }));
     struct Step {
         Qt::Key key;
         int expected;
@@ -215,7 +213,7 @@ TEST_F(Views, KeysFollowTheNavigationRule) {
                           {Qt::Key_Left, 1},  {Qt::Key_Down, 3},  {Qt::Key_Up, 1}};
     for (const Step& step : steps) {
         QTest::keyClick(w->ThumbGrid, step.key);
-        settle();
+        ASSERT_TRUE(settle());
         EXPECT_EQ(w->currentFile(), pic(step.expected)) << "key " << step.key;
     }
 }

@@ -225,7 +225,7 @@ TEST_F(Walkthrough, WithTheFocusElsewhereTheNavigationKeysDoNothing) {
     for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_PageUp, Qt::Key_Right,
                         Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
         type(key);
-        test::Settle(100);
+        ASSERT_TRUE(test::WaitUntilIdle(*w));
         EXPECT_EQ(w->ThumbGrid->CurrentIndex, 1) << "key " << key;
         EXPECT_EQ(w->currentFile(), pic(1)) << "key " << key;
     }
@@ -341,7 +341,7 @@ TEST_F(Walkthrough, ZoomKeysStepThroughTheZoomsAndStopAtFit) {
         w->ThumbGrid->setFocus();
         for (const auto& [key, expected] : c.keys) {
             type(key);
-            test::Settle(30);
+            ASSERT_TRUE(test::WaitUntilIdle(*w));
             EXPECT_EQ(shownZoom(), expected) << "key " << key;
             EXPECT_EQ(w->lblZoom->text(), QStringLiteral("%1%").arg(expected));
         }
@@ -406,10 +406,10 @@ TEST_F(Walkthrough, AClickOnAThumbnailLoadsItsPictureOnce) {
     QSignalSpy loads(&w->viewer(), &PictureViewer::loadEnded);
     clickThumbnail(2);
     ASSERT_TRUE(shows(pic(2)));
-    test::Settle(300); // a second show would have been posted by now
+    ASSERT_TRUE(test::WaitUntilIdle(*w)); // a second show would have been posted by now
     EXPECT_EQ(loads.count(), 1);
     clickThumbnail(2); // the picture on show: nothing to load
-    test::Settle(300);
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_EQ(loads.count(), 1);
     EXPECT_EQ(unexpectedMessages(), QStringList());
 }
@@ -506,7 +506,7 @@ TEST_F(Walkthrough, TheBusyGateAndListingTheFolderAgainStopALoadUnderWay) {
     w->Keypreparation(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !aborted.isEmpty(); }, kWaitMs));
     EXPECT_EQ(aborted, QList<bool>{true});
-    test::Settle(300);
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_FALSE(w->Loading());
     EXPECT_TRUE(w->viewer().state.ReshowRequested);
     EXPECT_TRUE(view().isEmpty());
@@ -603,7 +603,7 @@ TEST_F(Walkthrough, IdlePassesFillTheDiskCacheForTheWholeFolderThenStop) {
     w->library().Change2Directory(second.path());
     ASSERT_EQ(w->ThumbGrid->ItemCount(), 50);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->ThumbGrid->idle() && !w->Loading(); }, kWaitMs));
-    test::Settle(300);
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_EQ(cache.precacheCursor(), 0);
     EXPECT_FALSE(w->idleWorkPending());
     const QString last = second.filePath("more49.jpg");

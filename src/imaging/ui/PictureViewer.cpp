@@ -333,6 +333,10 @@ bool PictureViewer::idleReshow() {
     return true;
 }
 
+bool PictureViewer::waitForDecodes(int timeoutMs) {
+    return pool_.waitForDone(timeoutMs);
+}
+
 void PictureViewer::clearViewer() {
     // With no picture on show, a load still under way is dropped: it must
     // not put its picture into the emptied view when it ends, and there is

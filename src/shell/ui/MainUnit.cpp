@@ -311,7 +311,8 @@ void TfrmMain::OneInstance1InstanceStarted(const QStringList& arguments) {
 IdleInputs TfrmMain::idleInputs(IdleStep after) const {
     IdleInputs in;
     in.after = after;
-    in.terminatePending = TerminatePending;
+    // Once the program has been ended, no pass ends it again.
+    in.terminatePending = TerminatePending && !closed_;
     in.gridRepaintRequest = GridRepaintRequest;
     in.cameraPending = pendingCamera.pending();
     in.firstIdlePending = FirstIdlePending;
