@@ -143,9 +143,11 @@ void handleFramePage(const httplib::Request& req, httplib::Response& res, const 
         sendPage(res, 404, "No such frame", "<p>There is no frame at this address.</p>");
         return;
     }
-    QString body = QString("<p>%1 picture(s), shown in the order they arrived, each on the "
-                           "frame's %2 x %3 screen.</p>\n")
-                       .arg(f->pictures.size())
+    const auto count = f->pictures.size();
+    QString body = QString("<p>%1 %2, shown in the order they arrived, each on the "
+                           "frame's %3 x %4 screen.</p>\n")
+                       .arg(count)
+                       .arg(count == 1 ? "picture" : "pictures")
                        .arg(f->limits.maxWidth)
                        .arg(f->limits.maxHeight);
     for (const Picture& p : f->pictures) {

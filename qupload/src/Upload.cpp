@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 
 #include <memory>
 
@@ -27,6 +28,15 @@ constexpr int kReady = 1;
 constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
 const char* const kCaption = "Palvo";
 
+// Technical details (libcurl's words, HTTP statuses) go to the log; the
+// windows say in plain words what happened.
+Q_LOGGING_CATEGORY(lcUpload, "palvo.qupload")
+
+// "1 picture", "2 pictures".
+QString pictures(int n) {
+    return QString(n == 1 ? "%1 picture" : "%1 pictures").arg(n);
+}
+
 QString errorOf(const HttpResult& r) {
     const QString e = QJsonDocument::fromJson(r.body).object()["error"].toString();
     return e.isEmpty() ? QString("HTTP status %1").arg(r.status) : e;
@@ -38,12 +48,14 @@ public:
         : m_args(args), m_config(LibraryConfig::load()), m_base(m_config.serverBase()),
           m_state(UserState::load()), m_client(m_config, m_state.proxy) {
         m_client.setRetryNotice([this](int attempt, int delayMs, const HttpResult& failure) {
+            qCWarning(lcUpload).noquote() << "Will try again:" << m_base << technical(failure);
             if (m_dialog)
                 m_dialog->setStatus(
-                    QString("The Palvo service did not answer (%1). Trying again in %2 s "
-                            "(attempt %3 of %4)...")
-                        .arg(failure.delivered() ? QString("HTTP status %1").arg(failure.status)
-                                                 : failure.error)
+                    QString("%1 Trying again in %2 s (attempt %3 of %4)...")
+                        .arg(failure.delivered()
+                                 ? QString("The Palvo service at %1 is busy.").arg(m_base)
+                                 : QString("The Palvo service at %1 could not be reached.")
+                                       .arg(m_base))
                         .arg((delayMs + 999) / 1000)
                         .arg(attempt + 1)
                         .arg(m_config.retries + 1));
@@ -60,7 +72,18 @@ private:
     int networkFailure(const HttpResult& r);
     int serverFailure(const HttpResult& r);
     TransferWatcher watcher(qint64 fileBytes);
-    QWidget* dialogParent() const { return m_dialog ? m_dialog.get() : m_args.parent; }
+    static QString technical(const HttpResult& r) {
+        return r.delivered() ? QString("HTTP status %1").arg(r.status) : r.error;
+    }
+    // After a failure or a cancel: how many pictures are on the frame already.
+    QString alreadyReached() const {
+        if (m_accepted == 0)
+            return {};
+        return QString("%1 of %2 had already reached your frame; sending them again later "
+                       "does not show them twice.")
+            .arg(m_accepted)
+            .arg(pictures(int(m_args.files.size())));
+    }
     void tell(MessageKind kind, const QString& text) {
         if (m_dialog)
             m_dialog->hide();
@@ -76,6 +99,7 @@ private:
     QString m_frameId;
     qint64 m_doneBytes = 0;
     qint64 m_totalBytes = 0;
+    int m_accepted = 0; // pictures the service took in this run
 };
 
 TransferWatcher UploadRun::watcher(qint64 fileBytes) {
@@ -88,15 +112,21 @@ TransferWatcher UploadRun::watcher(qint64 fileBytes) {
 }
 
 int UploadRun::networkFailure(const HttpResult& r) {
-    tell(MessageKind::Error, "The Palvo service could not be reached.\n\n" + r.error +
-                                 "\n\nPlease check your Internet connection and the proxy "
-                                 "settings, then try again.");
+    qCWarning(lcUpload).noquote() << "Not reached:" << m_base << technical(r);
+    QString text = QString("The Palvo service at %1 could not be reached.").arg(m_base);
+    if (const QString reached = alreadyReached(); !reached.isEmpty())
+        text += "\n\n" + reached;
+    tell(MessageKind::Error, text + "\n\nPlease check your Internet connection and the proxy "
+                                    "settings, then try again.");
     return QUPLOAD_ERR_NETWORK;
 }
 
 int UploadRun::serverFailure(const HttpResult& r) {
-    tell(MessageKind::Error, "The Palvo service could not take the pictures: " + errorOf(r) +
-                                 "\n\nPlease try again later.");
+    qCWarning(lcUpload).noquote() << "Failed:" << m_base << technical(r) << errorOf(r);
+    QString text = "The Palvo service could not take the pictures: " + errorOf(r);
+    if (const QString reached = alreadyReached(); !reached.isEmpty())
+        text += "\n\n" + reached;
+    tell(MessageKind::Error, text + "\n\nPlease try again later.");
     return QUPLOAD_ERR_SERVER;
 }
 
@@ -142,8 +172,15 @@ int UploadRun::signIn() {
     for (int attempt = 0; attempt < kSignInAttempts; ++attempt) {
         QString user, password;
         {
-            SignInDialog dlg(dialogParent(), m_state.user, problem, signUp);
-            if (dlg.exec() != QDialog::Accepted)
+            // Nothing moves while the user signs in: the progress window
+            // steps aside rather than sit under the sign-in window.
+            if (m_dialog)
+                m_dialog->hide();
+            SignInDialog dlg(m_args.parent, m_state.user, problem, signUp);
+            const bool accepted = dlg.exec() == QDialog::Accepted;
+            if (m_dialog && accepted)
+                m_dialog->show();
+            if (!accepted)
                 return QUPLOAD_ERR_CANCELLED;
             user = dlg.user();
             password = dlg.password();
@@ -207,7 +244,7 @@ std::int16_t UploadRun::run() {
         return std::int16_t(code);
 
     const int n = int(m_args.files.size());
-    int accepted = 0;
+    int& accepted = m_accepted;
     int failure = 0;
     bool cancelled = false;
     bool signedInAgain = false;
@@ -243,8 +280,6 @@ std::int16_t UploadRun::run() {
             m_state.token.clear();
             if (const int code = signIn(); code != kReady)
                 return std::int16_t(code);
-            if (m_dialog)
-                m_dialog->show();
             --i;
             continue;
         } else if (r.ok()) {
@@ -263,25 +298,24 @@ std::int16_t UploadRun::run() {
         QString text =
             "These pictures were not accepted by the Palvo service:\n\n" + refused.join('\n');
         if (accepted > 0)
-            text += QString("\n\n%1 other picture(s) reached your frame.").arg(accepted);
+            text += QString("\n\n%1 other %2 your frame.")
+                        .arg(accepted)
+                        .arg(accepted == 1 ? "picture reached" : "pictures reached");
         tell(MessageKind::Warning, text);
     }
     if (failure != 0)
         return std::int16_t(failure);
     if (cancelled) {
         if (accepted > 0)
-            tell(MessageKind::Information,
-                 QString("The upload was cancelled. %1 of %2 pictures had already reached your "
-                         "frame; sending them again later does not show them twice.")
-                     .arg(accepted)
-                     .arg(n));
+            tell(MessageKind::Information, "The upload was cancelled. " + alreadyReached());
         return QUPLOAD_ERR_CANCELLED;
     }
     if (accepted == 0)
         return unreadable == refused.size() ? QUPLOAD_ERR_NO_FILES : QUPLOAD_ERR_REJECTED;
     if (refused.isEmpty())
-        tell(MessageKind::Information,
-             QString("%1 picture(s) were sent to your Palvo frame.").arg(accepted));
+        tell(MessageKind::Information, QString("%1 %2 sent to your Palvo frame.")
+                                           .arg(pictures(accepted))
+                                           .arg(accepted == 1 ? "was" : "were"));
     return std::int16_t(std::min(accepted, 32767));
 }
 

@@ -5,11 +5,14 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <mutex>
 
 namespace palvo {
 
 namespace {
 struct LogState {
+    std::mutex writing; // decoding threads log as well
+    QtMessageHandler previousHandler = nullptr;
     QString folder;
     bool firstArgumentIsDebug = false;
     bool debugLogging = false;
@@ -60,6 +63,7 @@ void DebugLog::write(const QString& source, const QString& text) {
     if (!active())
         return;
     LogState& s = state();
+    std::lock_guard lock(s.writing);
     const QString path = s.folder + QStringLiteral("Log.txt");
     if (s.firstWrite) {
         s.firstWrite = false;
@@ -78,6 +82,29 @@ void DebugLog::write(const QString& source, const QString& text) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
         file.write(fileLine(source, text).toUtf8() + "\r\n");
+}
+
+namespace {
+
+void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        if (QtMessageHandler previous = state().previousHandler)
+            previous(type, context, message);
+        return;
+    }
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    DebugLog::write(QStringLiteral("Qt"), category.isEmpty() || category == u"default"
+                                              ? message
+                                              : category + QStringLiteral(": ") + message);
+}
+
+} // namespace
+
+void installQtMessageLog() {
+    LogState& s = state();
+    std::lock_guard lock(s.writing);
+    if (!s.previousHandler)
+        s.previousHandler = qInstallMessageHandler(logQtMessage);
 }
 
 } // namespace palvo

@@ -27,6 +27,12 @@ public:
     static void resetFirstWrite();
 };
 
+// Sends Qt's messages (its own and those of the image readers and of our
+// logging categories) to the log instead of standard error, so a run's
+// output holds only the program's own lines. Fatal messages still end the
+// program as before.
+void installQtMessageLog();
+
 // True for "/DEBUG" and "--debug" in any letter case.
 [[nodiscard]] bool IsDebugSwitch(const QString& argument);
 // True for "/UNINSTALL" and "--uninstall" in any letter case.

@@ -485,7 +485,7 @@ std::int64_t DriveFreeSpace(const QString& path) {
     const QStorageInfo storage(existing);
     if (!storage.isValid() || !storage.isReady())
         return -1;
-    return storage.bytesAvailable();
+    return storage.bytesFree();
 }
 
 SystemMountInfo::SystemMountInfo(QString sysRoot) : sysRoot_(std::move(sysRoot)) {}

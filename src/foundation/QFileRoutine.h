@@ -155,9 +155,9 @@ bool SetFileDateTime(const QString& path, const QDateTime& when);
 
 // --- drives ---------------------------------------------------------------------
 
-// Free bytes available to the user on the file system that holds the path (a
-// path that does not exist yet is judged by its nearest existing folder); -1
-// on failure.
+// The total free bytes of the file system that holds the path, blocks kept
+// back for the superuser included (a path that does not exist yet is judged
+// by its nearest existing folder); -1 on failure.
 [[nodiscard]] std::int64_t DriveFreeSpace(const QString& path);
 
 inline constexpr int kDriveUnknown = 0;

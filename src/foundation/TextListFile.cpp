@@ -10,9 +10,10 @@ bool ReadTextList(const QString& path, QStringList* lines, qint64 maxBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = QString::fromUtf8(file.read(maxBytes));
-    if (file.error() != QFile::NoError)
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFile::NoError || bytes.size() > maxBytes)
         return false;
+    const QString text = QString::fromUtf8(bytes);
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -22,13 +23,15 @@ bool ReadTextList(const QString& path, QStringList* lines, qint64 maxBytes) {
     return true;
 }
 
-bool WriteTextList(const QString& path, const QStringList& lines) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+bool WriteTextList(const QString& path, const QStringList& lines, qint64 maxBytes) {
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\n";
+    if (bytes.size() > maxBytes)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace palvo {
 
@@ -57,10 +58,16 @@ int HighClipLevel(const TefgHistogram& histogram, double fraction) {
     return 0;
 }
 
+// The factor's 53 bits times a difference of at most 9 bits fit the 64 bits
+// of the extended type, so the product below is exact.
+static_assert(std::numeric_limits<long double>::digits >= 62);
+
 int stretchValue(int value, int lo, int hi) {
     // With equal limits the division has no result; the factor is then 255.
     const double factor = hi == lo ? 255.0 : 255.0 / double(hi - lo);
-    const double v = std::nearbyint(factor * double(value - lo));
+    // The product is rounded once, halves to even: rounded to double first,
+    // a product just below a half would become the half and go up.
+    const long double v = std::nearbyint((long double)factor * (long double)(value - lo));
     return v < 0 ? 0 : (v > 255 ? 255 : int(v));
 }
 

@@ -103,7 +103,7 @@ private:
 };
 
 TIEFunctions::TIEFunctions() {
-    ensureQtAllocationLimit();
+    prepareImageReaders();
     LoadPlugins(QString());
 }
 
@@ -192,7 +192,7 @@ bool TIEFunctions::readPicture(const QByteArray& bytes, int fileType, int widthH
             makeImageProperties(ioRAW, decoded.image.width(), decoded.image.height(), 24, 1);
         return true;
     }
-    DecodedPicture decoded = decodeWithQt(bytes, fileType);
+    DecodedPicture decoded = decodePicture(bytes, fileType, widthHint, heightHint);
     if (decoded.image.isNull()) {
         error = decoded.error;
         return false;
@@ -243,7 +243,7 @@ bool TIEFunctions::GetImageProperties(const QString& fileName, TImageProperties&
         }
         QSize size;
         int bits = 0;
-        if (!readQtHeader(bytes, type, size, bits)) {
+        if (!readPictureHeader(bytes, type, size, bits)) {
             return false;
         }
         if ((type == ioTIFF || type == ioPNG) &&
@@ -264,6 +264,11 @@ void TIEFunctions::FillImageProperties(const TImageIO& io, TImageProperties& pro
 
 bool TIEFunctions::LoadIntoIO(TImageIO& io, const QString& fileName, bool allowSniff,
                               QString& errorText, int /*pageIndex*/) {
+    return loadGeneral(io, fileName, allowSniff, errorText, -1, -1);
+}
+
+bool TIEFunctions::loadGeneral(TImageIO& io, const QString& fileName, bool allowSniff,
+                               QString& errorText, int widthHint, int heightHint) {
     errorText.clear();
     lastLoadDamaged_ = false;
     try {
@@ -274,8 +279,13 @@ bool TIEFunctions::LoadIntoIO(TImageIO& io, const QString& fileName, bool allowS
         const QByteArray bytes = readPictureFile(fileName, error);
         int scale = 1;
         const int byExtension = IsRawFile(fileName) ? int(ioRAW) : fileTypeForExtension(fileName);
+        // The general read decodes JPEG at full size; the hints only let the
+        // other readers reduce while they read.
+        const auto hintFor = [&](int type, int hint) { return type == ioJPEG ? -1 : hint; };
         bool ok = !bytes.isEmpty() && byExtension != ioUnknown &&
-                  readPicture(bytes, byExtension, -1, -1, io, scale, error) && IsValidIOImage(io);
+                  readPicture(bytes, byExtension, hintFor(byExtension, widthHint),
+                              hintFor(byExtension, heightHint), io, scale, error) &&
+                  IsValidIOImage(io);
         if (!ok) {
             if (allowSniff && ExtensionInFilter(fileName, FalseExtensionformats)) {
                 const int detected = detectFileType(bytes);
@@ -283,7 +293,8 @@ bool TIEFunctions::LoadIntoIO(TImageIO& io, const QString& fileName, bool allowS
                     errorText = QStringLiteral("Load Error");
                 } else if (!isSniffReadableType(detected)) {
                     errorText = QStringLiteral("Unknown image type");
-                } else if (!readPicture(bytes, detected, -1, -1, io, scale, error) ||
+                } else if (!readPicture(bytes, detected, hintFor(detected, widthHint),
+                                        hintFor(detected, heightHint), io, scale, error) ||
                            !IsValidIOImage(io)) {
                     errorText = QStringLiteral("Invalid Image");
                 }
@@ -392,7 +403,8 @@ bool TIEFunctions::LoadBitmapFromFile(QImage& bitmap, const QString& fileName, i
                 errorLog(error);
                 return false;
             }
-        } else if (!LoadIntoIO(io, fileName, true, error, 0)) {
+        } else if (!loadGeneral(io, fileName, true, error, hinted ? widthHint : -1,
+                                hinted ? heightHint : -1)) {
             errorLog(QStringLiteral("Error loading ") + fileName);
             return false;
         }

@@ -131,6 +131,9 @@ private:
     void progressEnd() const;
     bool readPicture(const QByteArray& bytes, int fileType, int widthHint, int heightHint,
                      TImageIO& io, int& scaleUsed, QString& error);
+    // LoadIntoIO with size hints for readers that can reduce while they read.
+    bool loadGeneral(TImageIO& io, const QString& fileName, bool allowSniff, QString& errorText,
+                     int widthHint, int heightHint);
     bool loadJpeg(TImageIO& io, const QString& fileName, int widthHint, int heightHint,
                   int& scaleUsed, QString& error);
     bool writeBytes(const QByteArray& bytes, const QString& fileName, QString& error) const;

@@ -2,16 +2,24 @@
 
 #include "imaging/ExifData.h"
 #include "imaging/ImageLimits.h"
+#include "imaging/MemoryBudget.h"
 #include "imaging/Orientation.h"
+#include "imaging/PngCodec.h"
+#include "imaging/Resample.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLoggingCategory>
 #include <QPainter>
 
+#include <dlfcn.h>
 #include <gif_lib.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <cstring>
 #include <mutex>
@@ -94,9 +102,45 @@ int bitsOfFormat(QImage::Format format) {
 
 } // namespace
 
-void ensureQtAllocationLimit() {
+namespace {
+
+Q_LOGGING_CATEGORY(lcTiff, "palvo.tiff")
+
+// libtiff's message handler type (module, printf format, arguments).
+using TiffHandler = void (*)(const char*, const char*, va_list);
+
+void tiffMessage(const char* module, const char* format, va_list arguments) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    qCInfo(lcTiff, "%s: %s", module ? module : "libtiff", text);
+}
+
+// Qt's TIFF reader leaves libtiff's handlers alone, and those print every
+// remark about a file straight to standard error. The handlers are
+// process-wide: set ours in the library the reader loads (when it is there).
+void routeTiffMessages() {
+    void* library = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        return;
+    }
+    using SetHandler = TiffHandler (*)(TiffHandler);
+    for (const char* name : {"TIFFSetWarningHandler", "TIFFSetErrorHandler"}) {
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(library, name))) {
+            (void)set(tiffMessage);
+        }
+    }
+    // The library stays loaded: the reader plug-in uses it for the rest of
+    // the run.
+}
+
+} // namespace
+
+void prepareImageReaders() {
     static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(kQtAllocationLimitMB); });
+    std::call_once(once, [] {
+        QImageReader::setAllocationLimit(kQtAllocationLimitMB);
+        routeTiffMessages();
+    });
 }
 
 QByteArray readPictureFile(const QString& fileName, QString& error) {
@@ -209,7 +253,11 @@ QImage toRgb24(const QImage& image) {
     return result;
 }
 
-bool readQtHeader(const QByteArray& bytes, int fileType, QSize& size, int& bitsPerPixel) {
+bool readPictureHeader(const QByteArray& bytes, int fileType, QSize& size, int& bitsPerPixel) {
+    if (fileType == ioPNG) {
+        return readPngHeader(bytes, size, bitsPerPixel);
+    }
+    prepareImageReaders();
     const char* format = qtFormatName(fileType);
     if (!format) {
         return false;
@@ -231,7 +279,42 @@ bool readQtHeader(const QByteArray& bytes, int fileType, QSize& size, int& bitsP
     return size.isValid();
 }
 
-DecodedPicture decodeWithQt(const QByteArray& bytes, int fileType) {
+namespace {
+
+// Bytes a whole decode through Qt holds at its peak: the reader's picture and
+// its 24-bit copy.
+std::int64_t qtDecodeBytes(const QSize& size, int bitsPerPixel) {
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+    return pixels * ((bitsPerPixel > 32 ? 8 : 4) + 3);
+}
+
+// The picture as 24-bit RGB reduced by a whole factor, converted a strip of
+// rows at a time so no full-size copy is made.
+QImage reducedRgb24(const QImage& image, int factor) {
+    if (factor <= 1) {
+        return toRgb24(image);
+    }
+    BoxReducer reducer(image.width(), image.height(), factor);
+    constexpr int kStrip = 64;
+    for (int y = 0; y < image.height() && !reducer.result().isNull(); y += kStrip) {
+        const QImage strip =
+            toRgb24(image.copy(0, y, image.width(), std::min(kStrip, image.height() - y)));
+        if (strip.isNull()) {
+            return {};
+        }
+        for (int i = 0; i < strip.height(); ++i) {
+            reducer.addRow(strip.constScanLine(i));
+        }
+    }
+    QImage result = reducer.result();
+    result.setDotsPerMeterX(image.dotsPerMeterX());
+    result.setDotsPerMeterY(image.dotsPerMeterY());
+    return result;
+}
+
+} // namespace
+
+DecodedPicture decodePicture(const QByteArray& bytes, int fileType, int widthHint, int heightHint) {
     DecodedPicture result;
     result.fileType = fileType;
     const char* format = qtFormatName(fileType);
@@ -239,7 +322,28 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, int fileType) {
         result.error = QStringLiteral("Unsupported picture format");
         return result;
     }
-    ensureQtAllocationLimit();
+    const bool turnable = fileType == ioTIFF || fileType == ioPNG;
+    const PictureTurn turn =
+        turnable ? turnForOrientation(containerExifOrientation(bytes)) : PictureTurn{};
+    // The hints describe the upright picture; the reduction works on the
+    // stored one.
+    if (turn.transpose) {
+        std::swap(widthHint, heightHint);
+    }
+    if (fileType == ioPNG) {
+        PngDecoded png = decodePngReduced(bytes, widthHint, heightHint);
+        if (png.image.isNull()) {
+            result.error = png.error;
+            return result;
+        }
+        QSize size;
+        int bits = 24;
+        (void)readPngHeader(bytes, size, bits);
+        result.bitsPerPixel = bits;
+        result.image = applyTurn(png.image, turn);
+        return result;
+    }
+    prepareImageReaders();
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -255,7 +359,11 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, int fileType) {
         result.error = QStringLiteral("Picture too large");
         return result;
     }
-    const QImage image = reader.read();
+    // A reader that can't tell its size up front is held to the pixel budget.
+    const MemoryBudget::Reservation reservation = decodeMemoryBudget().reserve(
+        size.isValid() ? qtDecodeBytes(size, bitsOfFormat(reader.imageFormat()))
+                       : kMaxPicturePixels * 7);
+    QImage image = reader.read();
     if (image.isNull()) {
         result.error = reader.errorString();
         return result;
@@ -265,14 +373,14 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, int fileType) {
         return result;
     }
     result.bitsPerPixel = bitsOfFormat(image.format());
-    result.image = toRgb24(image);
+    result.image =
+        reducedRgb24(image, hintedReduction(image.width(), image.height(), widthHint, heightHint));
+    image = QImage();
     if (result.image.isNull()) {
         result.error = QStringLiteral("Not enough memory for the picture");
         return result;
     }
-    if (fileType == ioTIFF || fileType == ioPNG) {
-        result.image = applyTurn(result.image, turnForOrientation(containerExifOrientation(bytes)));
-    }
+    result.image = applyTurn(result.image, turn);
     return result;
 }
 

@@ -24,9 +24,10 @@ enum ImageFileType : int {
     ioRAW = 20,
 };
 
-// Raises Qt's image reader allocation limit to ours, once per process (safe
-// to call from any thread).
-void ensureQtAllocationLimit();
+// Once per process (safe from any thread): raises Qt's image reader
+// allocation limit to ours, and sends libtiff's messages to the logging
+// category "palvo.tiff" instead of standard error.
+void prepareImageReaders();
 
 // Reads a whole picture file into memory; refuses missing, empty and
 // oversized files with a reason in error.
@@ -45,15 +46,21 @@ struct DecodedPicture {
     QString error;
 };
 
-// Decodes a non-JPEG picture of the given type through Qt's readers (first
-// page or frame only), refusing sizes above the pixel budget before any
-// pixels are decoded. The result is 24-bit RGB with transparency composited
-// onto white and the EXIF orientation (TIFF, PNG) applied.
-[[nodiscard]] DecodedPicture decodeWithQt(const QByteArray& bytes, int fileType);
+// Decodes a non-JPEG picture of the given type (first page or frame only),
+// refusing sizes above the pixel budget before any pixels are decoded. The
+// result is 24-bit RGB with transparency composited onto white and the EXIF
+// orientation (TIFF, PNG) applied. With hints (both above 0, for the upright
+// picture) the picture is reduced by the whole factor of hintedReduction
+// while it is read, so it still covers its fit into twice the hint box.
+// PNG files are read row by row (memory follows the reduced size); other
+// formats are read whole through Qt's readers, under a reservation of the
+// process's decode budget that lasts until the picture is reduced.
+[[nodiscard]] DecodedPicture decodePicture(const QByteArray& bytes, int fileType,
+                                           int widthHint = -1, int heightHint = -1);
 
-// Header-only read through Qt: size and bits per pixel; false if unreadable.
-[[nodiscard]] bool readQtHeader(const QByteArray& bytes, int fileType, QSize& size,
-                                int& bitsPerPixel);
+// Header-only read: size and bits per pixel; false if unreadable.
+[[nodiscard]] bool readPictureHeader(const QByteArray& bytes, int fileType, QSize& size,
+                                     int& bitsPerPixel);
 
 // The picture as 24-bit RGB (alpha composited onto white).
 [[nodiscard]] QImage toRgb24(const QImage& image);

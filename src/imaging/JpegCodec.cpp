@@ -2,6 +2,7 @@
 
 #include "imaging/ImageLimits.h"
 #include "imaging/JpegMarkers.h"
+#include "imaging/MemoryBudget.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -98,6 +99,7 @@ void cmykRowToRgb(const JSAMPLE* cmyk, unsigned char* rgb, int width, bool inver
 }
 
 struct DecodeState {
+    MemoryBudget::Reservation reservation; // given back after the image is handed on
     QImage image;
     std::vector<JSAMPLE> cmykRow;
     int rowsDone = 0;
@@ -231,6 +233,9 @@ JpegDecoded decodeJpeg(const QByteArray& data, int scale) {
         std::snprintf(err.message, sizeof err.message, "JPEG file needs too much memory");
         std::longjmp(err.jump, 1);
     }
+    // The decoder's buffers and the output count against the process's decode
+    // budget, so parallel decodes of large files wait for each other.
+    state->reservation = decodeMemoryBudget().reserve(needed);
     state->image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
     if (state->image.isNull()) {
         std::snprintf(err.message, sizeof err.message, "Not enough memory for the picture");

@@ -3,6 +3,7 @@
 #include "imaging/ImageFormats.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/MemoryBudget.h"
 #include "imaging/Orientation.h"
 
 #include <libraw/libraw.h>
@@ -99,6 +100,11 @@ RawDecoded decodeRaw(const QByteArray& bytes, const RawDecodeOptions& options) {
         }
         auto& params = raw->imgdata.params;
         if (options.bestDisplay) {
+            // Display curve: exponent 0.6 with the usual linear toe, and the
+            // levels as the camera recorded them (no automatic brightening).
+            params.gamm[0] = 0.6;
+            params.gamm[1] = 4.5;
+            params.no_auto_bright = 1;
             params.bright = 1.0f;
             params.aber[0] = 1.0;
             params.aber[2] = 1.0;
@@ -112,6 +118,12 @@ RawDecoded decodeRaw(const QByteArray& bytes, const RawDecodeOptions& options) {
                                    options.widthHint <= 1800 && options.heightHint <= 1400
                                ? 1
                                : 0;
+        // The raw samples, LibRaw's four-channel working picture and the
+        // 8-bit result count against the process's decode budget.
+        const std::int64_t working =
+            std::int64_t(sizes.width) * sizes.height / (params.half_size ? 4 : 1);
+        const MemoryBudget::Reservation reservation = decodeMemoryBudget().reserve(
+            std::int64_t(sizes.raw_width) * sizes.raw_height * 2 + working * (8 + 3 + 3));
         if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS) {
             result.error = QStringLiteral("Cannot decode the camera raw file");
             return result;

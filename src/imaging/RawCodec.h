@@ -9,8 +9,9 @@ namespace palvo {
 struct RawDecodeOptions {
     int widthHint = -1;
     int heightHint = -1;
-    // The fixed display settings: automatic white balance, quick
-    // interpolation, no four-colour interpolation, brightness 1.
+    // The fixed display settings: tone curve exponent 0.6, brightness 1
+    // with no automatic brightening, automatic white balance, quick
+    // interpolation, no four-colour interpolation.
     bool bestDisplay = true;
 };
 

@@ -230,3 +230,72 @@ QImage resampleImage(const QImage& image, int width, int height, ResampleFilter 
 }
 
 } // namespace palvo
+
+namespace palvo {
+
+int hintedReduction(int width, int height, int widthHint, int heightHint) {
+    if (width <= 0 || height <= 0 || widthHint <= 0 || heightHint <= 0) {
+        return 1;
+    }
+    const double scale = std::min({2.0 * widthHint / width, 2.0 * heightHint / height, 1.0});
+    const auto cover = [scale](int side) {
+        return std::max(1.0, std::floor(double(side) * scale));
+    };
+    double k = std::min(std::floor(width / cover(width)), std::floor(height / cover(height)));
+    // A side of two pixels or more keeps at least two.
+    k = std::min(k, double(std::max(1, std::min(width, height) - 1)));
+    return std::max(1, int(k));
+}
+
+BoxReducer::BoxReducer(int width, int height, int factor)
+    : width_(std::max(0, width)), height_(std::max(0, height)), factor_(std::max(1, factor)) {
+    const int outWidth = (width_ + factor_ - 1) / factor_;
+    const int outHeight = (height_ + factor_ - 1) / factor_;
+    if (outWidth > 0 && outHeight > 0) {
+        result_ = QImage(outWidth, outHeight, QImage::Format_RGB888);
+        sums_.assign(std::size_t(outWidth) * 3, 0);
+    }
+}
+
+void BoxReducer::addRow(const uchar* rgb) {
+    if (result_.isNull() || row_ >= height_) {
+        return;
+    }
+    std::uint64_t* sum = sums_.data();
+    for (int x = 0; x < width_; x += factor_, sum += 3) {
+        const int end = std::min(width_, x + factor_);
+        std::uint64_t r = 0;
+        std::uint64_t g = 0;
+        std::uint64_t b = 0;
+        for (const uchar* p = rgb + std::size_t(x) * 3; p < rgb + std::size_t(end) * 3; p += 3) {
+            r += p[0];
+            g += p[1];
+            b += p[2];
+        }
+        sum[0] += r;
+        sum[1] += g;
+        sum[2] += b;
+    }
+    ++row_;
+    ++rowsInBand_;
+    if (rowsInBand_ == factor_ || row_ == height_) {
+        emitRow();
+    }
+}
+
+void BoxReducer::emitRow() {
+    uchar* out = result_.scanLine((row_ - 1) / factor_);
+    const int outWidth = result_.width();
+    for (int i = 0; i < outWidth; ++i) {
+        const auto columns = std::uint64_t(std::min(factor_, width_ - i * factor_));
+        const std::uint64_t count = columns * std::uint64_t(rowsInBand_);
+        for (int c = 0; c < 3; ++c) {
+            std::uint64_t& s = sums_[std::size_t(i) * 3 + std::size_t(c)];
+            out[i * 3 + c] = uchar((s + count / 2) / count);
+            s = 0;
+        }
+    }
+    rowsInBand_ = 0;
+}
+
+} // namespace palvo

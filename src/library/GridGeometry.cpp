@@ -1,6 +1,9 @@
 #include "library/GridGeometry.h"
 
+#include "foundation/QRoutine.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace palvo {
@@ -29,6 +32,16 @@ int rowHeightFor(TThumbDisplayType type, int thumbnailHeight, int fontPixels) {
     return fontPixels;
 }
 
+int fontPixelsFor(double points, int pixelsPerInch) {
+    return RoundHalfEven(points * pixelsPerInch / 72.0);
+}
+
+int fontPointsFor(int pixels, int pixelsPerInch) {
+    if (pixelsPerInch <= 0)
+        return 0;
+    return RoundHalfEven(double(pixels) * 72.0 / pixelsPerInch);
+}
+
 int columnCountFor(int controlWidth, int columnWidth) {
     if (columnWidth <= 0)
         return 1;
@@ -48,6 +61,19 @@ int widthForColumns(int columns, int scrollBarHeight) {
     return scrollBarHeight + columns * kGridCellSize + 10;
 }
 
+int columnLeft(int column, int columnCount, int columnWidth, int paneWidth) {
+    if (columnCount > 0 && paneWidth >= columnCount * columnWidth)
+        return int(std::int64_t(column) * paneWidth / columnCount);
+    return column * columnWidth;
+}
+
+int columnAtX(int x, int columnCount, int columnWidth, int paneWidth) {
+    int column = 0;
+    while (column < columnCount && x >= columnLeft(column + 1, columnCount, columnWidth, paneWidth))
+        ++column;
+    return column;
+}
+
 int itemAt(int column, int row, int columnCount, int itemCount) {
     if (column < 0 || row < 0 || column >= columnCount)
         return -1;
@@ -58,7 +84,8 @@ int itemAt(int column, int row, int columnCount, int itemCount) {
 QRect thumbnailBox(const QRect& cell, TThumbDisplayType type, int thumbnailWidth,
                    int thumbnailHeight) {
     if (type == TThumbDisplayType::tdtLargeIcon)
-        return {cell.left() + 14, cell.top() + 14, thumbnailWidth, thumbnailHeight};
+        return {cell.left() + (cell.width() - thumbnailWidth) / 2, cell.top() + 14, thumbnailWidth,
+                thumbnailHeight};
     return {cell.left() + 14, cell.top() + 14, thumbnailWidth / 2, thumbnailHeight / 2};
 }
 

@@ -22,6 +22,16 @@ inline constexpr int kGridWidthAllowance = 20;
 [[nodiscard]] int columnWidthFor(TThumbDisplayType type, int thumbnailWidth, int filenameTextWidth);
 // fontPixels: the drawing font's height in pixels (F).
 [[nodiscard]] int rowHeightFor(TThumbDisplayType type, int thumbnailHeight, int fontPixels);
+
+// The point size of the font a drawing surface holds before any font has been
+// chosen into it (before the grid's first paint).
+inline constexpr int kSurfaceDefaultFontPoints = 8;
+// F: a font of `points` points on a surface of `pixelsPerInch`, in pixels
+// (rounded, halves to even).
+[[nodiscard]] int fontPixelsFor(double points, int pixelsPerInch);
+// The whole point size of a font given by its pixel height (rounded, halves
+// to even), as a font set by pixels reports it.
+[[nodiscard]] int fontPointsFor(int pixels, int pixelsPerInch);
 // (control width - 20) div column width, at least 1.
 [[nodiscard]] int columnCountFor(int controlWidth, int columnWidth);
 // Rows for n items: n div cols, one more for a partial row when cols < n,
@@ -30,10 +40,21 @@ inline constexpr int kGridWidthAllowance = 20;
 // The scroll bar's height + n x 118 + 10.
 [[nodiscard]] int widthForColumns(int columns, int scrollBarHeight);
 
+// Left edge of a column. With a pane width of at least columnCount x
+// columnWidth the columns share the whole pane (column c starts at
+// c x paneWidth div columnCount), so the cells leave no strip beside the
+// last column; otherwise (and for paneWidth 0) every column is columnWidth
+// wide. Column columnCount gives the right edge of the last one.
+[[nodiscard]] int columnLeft(int column, int columnCount, int columnWidth, int paneWidth);
+// The column that holds x (0 <= x), columnCount when x lies past the last.
+[[nodiscard]] int columnAtX(int x, int columnCount, int columnWidth, int paneWidth);
+
 // Item index of a cell, -1 when it holds no item.
 [[nodiscard]] int itemAt(int column, int row, int columnCount, int itemCount);
 
-// The box the thumbnail is fitted into.
+// The box the thumbnail is fitted into: 14 pixels in from the cell's top
+// and, for large icons, centred across the cell (14 in from its left at the
+// column width); the small types sit 14 in from the left.
 [[nodiscard]] QRect thumbnailBox(const QRect& cell, TThumbDisplayType type, int thumbnailWidth,
                                  int thumbnailHeight);
 // The 15 x 15 check-box square.

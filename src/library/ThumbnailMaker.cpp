@@ -3,6 +3,8 @@
 #include "foundation/QFileRoutine.h"
 #include "imaging/IEFunctions.h"
 
+#include <QFileInfo>
+
 namespace palvo {
 
 QImage fitThumbnail(TIEFunctions& functions, const QImage& picture, const ThumbnailLook& look) {
@@ -45,6 +47,10 @@ namespace {
 bool acceptsEverything(const QString& formats) {
     return formats.isEmpty() || formats == QLatin1String("*.*") || formats == QLatin1String("*.*;");
 }
+
+bool inUnreachableFolder(const QString& fileName, const QString& unreachableFolder) {
+    return !unreachableFolder.isEmpty() && folderOf(fileName) == unreachableFolder;
+}
 } // namespace
 
 ThumbnailPlan planThumbnail(const QString& fileName, const QString& supportedFormats,
@@ -60,7 +66,7 @@ ThumbnailPlan planThumbnail(const QString& fileName, const QString& supportedFor
         }
         source = nonSupportedFormatThumb;
     }
-    if (!unreachableFolder.isEmpty() && folderOf(source) == unreachableFolder) {
+    if (inUnreachableFolder(source, unreachableFolder)) {
         plan.error = true;
         return plan;
     }
@@ -79,6 +85,26 @@ QString unreachableFolderAfterError(const QString& fileName, const QString& unre
     if (!folder.isEmpty() && !FolderExistsQuiet(folder))
         return folder;
     return QString();
+}
+
+FileStamp fileStampOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {info.size(), info.lastModified()};
+}
+
+FileStamp failureStamp(const QString& fileName, const QString& unreachableFolder) {
+    if (inUnreachableFolder(fileName, unreachableFolder))
+        return {};
+    return fileStampOf(fileName);
+}
+
+bool retryAfterFailure(const QString& fileName, const FileStamp& atFailure,
+                       const QString& unreachableFolder) {
+    if (inUnreachableFolder(fileName, unreachableFolder))
+        return false;
+    return !(fileStampOf(fileName) == atFailure);
 }
 
 } // namespace palvo

@@ -2,6 +2,7 @@
 
 #include "library/GridGeometry.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -47,5 +48,25 @@ struct ThumbnailPlan {
 // none is recorded yet and it does not exist), else the record unchanged.
 [[nodiscard]] QString unreachableFolderAfterError(const QString& fileName,
                                                   const QString& unreachableFolder);
+
+// A file as it was when its thumbnail was tried: its size and last write,
+// both unset when there was no file.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+[[nodiscard]] FileStamp fileStampOf(const QString& path);
+
+// The stamp to remember with a failed thumbnail. A file in the recorded
+// unreachable folder gets an empty one without any file-system call.
+[[nodiscard]] FileStamp failureStamp(const QString& fileName, const QString& unreachableFolder);
+
+// Whether a thumbnail that failed with the stamp is tried again: the file has
+// changed since (a picture still being copied in), and it does not lie in the
+// recorded unreachable folder.
+[[nodiscard]] bool retryAfterFailure(const QString& fileName, const FileStamp& atFailure,
+                                     const QString& unreachableFolder);
 
 } // namespace palvo

@@ -1,16 +1,16 @@
 #include "upload/CommandLineJob.h"
 
+#include "foundation/DebugLog.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
 #include "foundation/ServiceConfig.h"
 #include "foundation/SettingsStore.h"
-#include "foundation/TextListFile.h"
 #include "foundation/Version.h"
 #include "library/FolderNavigation.h"
 #include "upload/PalvoFile.h"
 #include "upload/PreparePipeline.h"
+#include "upload/RunFolder.h"
 #include "upload/UploadList.h"
-#include "upload/UploadRun.h"
 #include "upload/Uploadiface.h"
 
 #include <QCoreApplication>
@@ -21,9 +21,11 @@
 #include <QImageReader>
 #include <QSet>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace palvo {
 
@@ -40,6 +42,11 @@ void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+// "1 picture", "2 pictures".
+QString countOf(qint64 n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
 QString seconds(qint64 ms) {
@@ -220,8 +227,19 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
             }
         }
         targets = preparedOutputNames(inputs.pictures, outFolder);
-    } else {
-        DeleteInterruptedPreparedFiles(CommandLinePreparedListPath());
+    }
+    // --upload prepares into a private folder of its own, which goes with
+    // everything in it when the job ends.
+    std::optional<RunFolder> runFolder;
+    if (upload) {
+        RunFolder::RemoveDeadRunFolders();
+        runFolder.emplace();
+        if (!runFolder->isValid()) {
+            print(err, QStringLiteral("Cannot make a folder for the prepared pictures in %1")
+                           .arg(TempFolder()));
+            return 2;
+        }
+        options.targetFolder = runFolder->path();
     }
 
     QElapsedTimer clock;
@@ -254,14 +272,12 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
         }
     }
     const int total = int(inputs.pictures.size() + inputs.problems.size());
-    print(out, QStringLiteral("Prepared %1 of %2 pictures (%3 failed), %4 bytes, in %5 with %6 "
-                              "threads")
+    print(out, QStringLiteral("Prepared %1 of %2 (%3 failed), %4 bytes, in %5 with %6")
                    .arg(prepared.size())
-                   .arg(total)
+                   .arg(countOf(total, "picture", "pictures"))
                    .arg(failed)
                    .arg(totalBytes)
-                   .arg(seconds(clock.elapsed()))
-                   .arg(threads));
+                   .arg(seconds(clock.elapsed()), countOf(threads, "thread", "threads")));
     if (!upload)
         return failed > 0 ? 1 : 0;
 
@@ -269,7 +285,6 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
         print(err, QStringLiteral("Nothing to upload."));
         return 1;
     }
-    (void)WriteTextList(CommandLinePreparedListPath(), prepared);
     std::int16_t result = 0;
     {
         Uploadiface library;
@@ -277,17 +292,27 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
             nullptr, settings.programName(), FileVersionText(), QStringLiteral("upload"),
             QStringLiteral("Upload Images to Palvo"), prepared, 0, 0, widths, heights);
     }
-    for (const QString& f : prepared)
-        QFile::remove(f);
-    QFile::remove(CommandLinePreparedListPath());
-    if (result > 0) {
-        print(out, QStringLiteral("Uploaded %1 pictures (upload library result %2)")
-                       .arg(prepared.size())
-                       .arg(result));
-        return failed > 0 ? 1 : 0;
+    if (result <= 0) {
+        print(err,
+              QStringLiteral("The upload did not succeed (upload library result %1)").arg(result));
+        return 1;
     }
-    print(err, QStringLiteral("The upload did not succeed (upload library result %1)").arg(result));
-    return 1;
+    // The library's answer is the number of pictures now on the frame; the
+    // others were refused by the service (the library named them above).
+    const qint64 refused = std::max<qint64>(0, prepared.size() - result);
+    if (refused > 0) {
+        print(err, QStringLiteral("Uploaded %1 of %2; the service refused %3 (upload library "
+                                  "result %4)")
+                       .arg(result)
+                       .arg(countOf(prepared.size(), "picture", "pictures"))
+                       .arg(refused)
+                       .arg(result));
+        return 1;
+    }
+    print(out, QStringLiteral("Uploaded %1 (upload library result %2)")
+                   .arg(countOf(prepared.size(), "picture", "pictures"))
+                   .arg(result));
+    return failed > 0 ? 1 : 0;
 }
 
 int CommandLineMain(int argc, char** argv) {
@@ -296,6 +321,7 @@ int CommandLineMain(int argc, char** argv) {
     QCoreApplication::setApplicationName(QLatin1String(kDefaultProgramName));
     QCoreApplication::setApplicationVersion(FileVersionText());
     QImageReader::setAllocationLimit(1024);
+    installQtMessageLog();
     return runCommandLineJob(QCoreApplication::arguments().mid(1), stdout, stderr);
 }
 

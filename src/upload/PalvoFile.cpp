@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -52,6 +53,14 @@ QByteArray readHead(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.read(kHeadBytes) : QByteArray();
 }
 
+// Why a file operation failed, in the system's words: the error number the
+// failing call left (Qt reports some write failures as "Unknown error"),
+// else the file's own error text.
+QString systemReason(const QFileDevice& file) {
+    const int number = errno;
+    return number != 0 ? QString::fromLocal8Bit(std::strerror(number)) : file.errorString();
+}
+
 // Creates the file under the first free name of the clash rule (the name is
 // taken by the exclusive create itself) and writes the data; a failed write
 // removes what it made.
@@ -66,13 +75,15 @@ QString writeUnderFreeName(const QString& target, const QByteArray& data, QStrin
         return pathTaken(p);
     });
     if (!file.isOpen()) {
-        error = QStringLiteral("Could not create ") + name;
+        error = QStringLiteral("Could not create %1: %2").arg(name, file.errorString());
         return {};
     }
+    errno = 0;
     const bool written = file.write(data) == data.size() && file.flush();
+    const QString why = systemReason(file);
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Could not write ") + name;
+        error = QStringLiteral("Could not write %1: %2").arg(name, why);
         QFile::remove(name);
         return {};
     }
@@ -82,11 +93,12 @@ QString writeUnderFreeName(const QString& target, const QByteArray& data, QStrin
 // Replaces the target with the data through a temporary file and a rename.
 bool writeReplacing(const QString& target, const QByteArray& data, QString& error) {
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        error = QStringLiteral("Could not write ") + target;
-        return false;
-    }
-    return true;
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush() &&
+        file.commit())
+        return true;
+    error = QStringLiteral("Could not write %1: %2").arg(target, systemReason(file));
+    return false;
 }
 
 } // namespace

@@ -21,7 +21,9 @@ class TIEFunctions;
 // `lookahead` pictures are prepared beyond the one handed out last, so only
 // `threads` decoded pictures are alive at once and a stopped run wastes
 // little. Files prepared ahead and never handed out are deleted when the
-// pipeline is destroyed.
+// pipeline is destroyed. The decoders reserve their memory from the
+// process's decode budget (MemoryBudget.h), so more threads never multiply
+// the memory of the largest picture.
 class PreparePipeline {
 public:
     // targets: empty, or one exact target path per source (see CreatePalvoFile).

@@ -34,18 +34,32 @@ public:
 
     // Index of the entry that is the path or ";" + path, or -1.
     [[nodiscard]] int FindInUploadList(const QString& path) const;
-    // Appends a path not yet listed and saves; an empty path is ignored.
-    void AddToUploadList(const QString& path);
-    // Takes the picture off the list and saves. A picture in the work folder
-    // is an edited copy: with ConfirmDeleteUploadPic the user is asked first
-    // (false when the answer is Cancel: nothing changes), then its file is
-    // deleted, listed or not.
+    // Appends a path not yet listed and saves; an empty path is ignored. A
+    // path holding a line break can't be kept in "upload.dat": it is refused
+    // with a message (false).
+    bool AddToUploadList(const QString& path);
+    // Takes the picture off the list and saves. Only a listed picture that is
+    // one of the program's own work copies (IsWorkCopy) loses its file: with
+    // ConfirmDeleteUploadPic the user is asked first (false when the answer
+    // is Cancel: nothing changes), then the file goes to the trash (never
+    // deleted outright; a failure leaves it where it is). Any other file,
+    // in the work folder or not, stays untouched.
     bool RemoveFromUploadList(const QString& path);
     // Follows a rename or move (newPath) or a deletion (empty newPath) of a
-    // file; the list is saved in every case.
+    // file; the list is saved in every case. A new path holding a line break
+    // takes the entry off the list, with the message of AddToUploadList.
     void UpdateUploadFile(const QString& oldPath, const QString& newPath);
     // The folder part of the path, with a trailing "/", is the work folder.
     [[nodiscard]] bool InWorkFolder(const QString& path) const;
+    // Records that the program has just written this file into the work
+    // folder as an edited copy for upload (the save into the work folder
+    // calls it after writing). Kept in "workcopies.dat" in the data folder
+    // with the file's identity (device, inode, size, modification time).
+    void NoteWorkCopy(const QString& path);
+    // The file lies in the work folder and is still the very file the
+    // program recorded writing there: same path and identity. A picture the
+    // user put there, or one that replaced a copy, is not.
+    [[nodiscard]] bool IsWorkCopy(const QString& path) const;
     [[nodiscard]] QString GetWorkDirectory() const;
 
     // Empties the list in memory only (a successful upload, "Select None");
@@ -61,6 +75,9 @@ public:
     void LoadUploadList();
 
 private:
+    [[nodiscard]] QString workCopiesPath() const;
+    void forgetWorkCopy(const QString& path);
+
     const Settings& settings_;
     const ProgramFolders& folders_;
     QStringList entries_;

@@ -3,16 +3,16 @@
 #include "foundation/Messages.h"
 #include "foundation/Progress.h"
 #include "foundation/QFileRoutine.h"
-#include "foundation/TextListFile.h"
 #include "foundation/Version.h"
 #include "upload/PalvoFile.h"
 #include "upload/PreparePipeline.h"
+#include "upload/RunFolder.h"
 #include "upload/UploadList.h"
 #include "upload/Uploadiface.h"
 
 #include <QFile>
 
-#include <exception>
+#include <stdexcept>
 
 namespace palvo {
 
@@ -40,20 +40,13 @@ void rotateLog(const QString& programFolder) {
                   programFolder + QStringLiteral("Log.old"));
 }
 
-void deleteListed(QStringList& files) {
-    for (const QString& f : files)
-        QFile::remove(f);
-    files.clear();
-}
-
-// Step 11, on every way out of the run.
+// Puts the cursor and the progress display back on every way out of the
+// run; the run folder, declared before it, then takes the prepared files.
 class RunCleanUp {
 public:
-    RunCleanUp(QStringList& cleanUp, UploadRunHost& host) : cleanUp_(cleanUp), host_(host) {}
+    explicit RunCleanUp(UploadRunHost& host) : host_(host) {}
     ~RunCleanUp() {
         try {
-            deleteListed(cleanUp_);
-            QFile::remove(PreparedListPath());
             host_.setBusyCursor(false);
             host_.hideProgress();
         } catch (...) {
@@ -63,49 +56,62 @@ public:
     RunCleanUp& operator=(const RunCleanUp&) = delete;
 
 private:
-    QStringList& cleanUp_;
     UploadRunHost& host_;
+};
+
+bool commandRunning = false;
+
+// The upload command from its start to its end: a second command meanwhile
+// does nothing, and the busy gate, once closed, opens only at the end.
+class UploadCommandScope {
+public:
+    explicit UploadCommandScope(UploadRunHost& host) : host_(host) { commandRunning = true; }
+    ~UploadCommandScope() {
+        commandRunning = false;
+        if (gateClosed_)
+            host_.endKeypreparation();
+    }
+    void closeGate() {
+        host_.Keypreparation();
+        gateClosed_ = true;
+    }
+    UploadCommandScope(const UploadCommandScope&) = delete;
+    UploadCommandScope& operator=(const UploadCommandScope&) = delete;
+
+private:
+    UploadRunHost& host_;
+    bool gateClosed_ = false;
 };
 
 } // namespace
 
-QString PreparedListPath() {
-    return TempFolder() + QStringLiteral("~plvlist.dat");
-}
-
-QString CommandLinePreparedListPath() {
-    return TempFolder() + QStringLiteral("~plvlist-cmd.dat");
-}
-
-void DeleteInterruptedPreparedFiles(const QString& listPath) {
-    if (!QFile::exists(listPath))
-        return;
-    QStringList files;
-    if (ReadTextList(listPath, &files))
-        deleteListed(files);
-    QFile::remove(listPath);
+bool UploadCommandRunning() {
+    return commandRunning;
 }
 
 UploadRunResult UploadSelectionList(UploadContext& context) {
     UploadRunHost& host = context.host;
     UploadRunResult result;
     QStringList prepared;
-    QStringList cleanUp;
     QStringList widths;
     QStringList heights;
     CancelRequested = false;
 
     rotateLog(context.folders.programFolder);
-    DeleteInterruptedPreparedFiles(PreparedListPath());
+    RunFolder::RemoveDeadRunFolders();
 
-    RunCleanUp finish(cleanUp, host);
+    RunFolder folder;
+    RunCleanUp finish(host);
     host.setBusyCursor(true);
 
     const QStringList entries = context.list.entries();
     const int n = int(entries.size());
     const bool canCancel = context.settings.ShowDlgProgress;
     try {
+        if (!folder.isValid())
+            throw std::runtime_error("no folder for the prepared files");
         PalvoFileOptions options = palvoFileOptions(context.settings, context.config);
+        options.targetFolder = folder.path();
         PreparePipeline pipeline(entries, options, context.threads, context.threads + 1);
         for (int i = 0; i < n; ++i) {
             host.showProgress(i, n, kPreparing + fileNameOf(entryPath(entries.at(i))),
@@ -116,9 +122,14 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
                 return result;
             }
             const PalvoFile file = pipeline.take([&host] { host.processEvents(); });
+            // Window messages ran while the picture was prepared: a Cancel
+            // confirmed meanwhile wins over the picture, whatever its end.
+            if (CancelRequested) {
+                result.outcome = UploadOutcome::Cancelled;
+                return result;
+            }
             if (file.ok()) {
                 prepared << file.path;
-                cleanUp << file.path;
                 widths << QString::number(file.width);
                 heights << QString::number(file.height);
                 continue;
@@ -138,7 +149,6 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
     }
 
     host.hideProgress();
-    (void)WriteTextList(PreparedListPath(), cleanUp);
 
     result.handed = prepared;
     result.libraryResult = context.library.UploadImagesToServer(
@@ -158,7 +168,10 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
 }
 
 UploadRunResult btnUploadClick(UploadContext& context) {
+    if (commandRunning)
+        return {};
     UploadRunHost& host = context.host;
+    UploadCommandScope command(host);
     if (!host.settleCurrentPicture())
         return {};
     if (context.list.isEmpty()) {
@@ -168,13 +181,7 @@ UploadRunResult btnUploadClick(UploadContext& context) {
         for (const QString& picture : host.currentFolderPictures())
             context.list.AddToUploadList(picture);
     }
-    struct BusyGate {
-        UploadRunHost& host;
-        explicit BusyGate(UploadRunHost& h) : host(h) { host.Keypreparation(); }
-        ~BusyGate() { host.endKeypreparation(); }
-        BusyGate(const BusyGate&) = delete;
-        BusyGate& operator=(const BusyGate&) = delete;
-    } gate(host);
+    command.closeGate();
     return UploadSelectionList(context);
 }
 

@@ -73,24 +73,22 @@ struct UploadRunResult {
     QStringList handed;             // the prepared paths given to the library
 };
 
-// "~plvlist.dat" in the temporary folder: the prepared files of a run while
-// the library has them, so that a later run deletes what a crash left.
-[[nodiscard]] QString PreparedListPath();
-// The command-line job's own list beside it, so that a job started by cron
-// never deletes the files a window run is uploading, nor the reverse.
-[[nodiscard]] QString CommandLinePreparedListPath();
-
-// When the list file exists: deletes every file it names, then the list.
-void DeleteInterruptedPreparedFiles(const QString& listPath);
-
-// The run over the upload list: prepares every entry, asks whether to skip
-// a picture that fails, hands the prepared files to the library, empties the
-// list on success, and always deletes the prepared files.
+// The run over the upload list: prepares every entry into a private folder
+// of its own (RunFolder; the folders of dead runs go first), asks whether to
+// skip a picture that fails, hands the prepared files to the library,
+// empties the list on success, and always deletes the prepared files. A
+// Cancel confirmed at any time before the library is called stops the run
+// with nothing uploaded and nothing more asked.
 UploadRunResult UploadSelectionList(UploadContext& context);
 
 // The upload command: settles the shown picture, offers to list the whole
 // folder when the list is empty, and runs UploadSelectionList under the busy
-// gate.
+// gate. While it runs (the progress window lets window messages through) a
+// second upload command does nothing.
 UploadRunResult btnUploadClick(UploadContext& context);
+
+// True while the upload command runs; the busy gate stays closed until the
+// command itself opens it.
+[[nodiscard]] bool UploadCommandRunning();
 
 } // namespace palvo

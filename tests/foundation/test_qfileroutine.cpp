@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 using namespace palvo;
 using palvo::test::entriesOf;
@@ -528,6 +529,22 @@ TEST_F(Scratch, FreeSpaceOfThePathsFileSystem) {
     EXPECT_GT(planned, 0);
     EXPECT_LT(std::abs(planned - free), std::int64_t(64) << 20);
     EXPECT_EQ(DriveFreeSpace(""), -1);
+}
+
+TEST_F(Scratch, FreeSpaceCountsTheBlocksKeptBackForTheSuperuser) {
+    // The total free bytes as the file system reports them, read before and
+    // after so that other writers on the disk cannot make the check flaky.
+    const auto totalFree = [&] {
+        struct statvfs fs {};
+        EXPECT_EQ(statvfs(QFile::encodeName(dir.path()).constData(), &fs), 0);
+        return std::int64_t(fs.f_bfree) * std::int64_t(fs.f_frsize);
+    };
+    const std::int64_t before = totalFree();
+    const std::int64_t free = DriveFreeSpace(dir.path());
+    const std::int64_t after = totalFree();
+    const std::int64_t slack = std::int64_t(64) << 20;
+    EXPECT_GE(free, std::min(before, after) - slack);
+    EXPECT_LE(free, std::max(before, after) + slack);
 }
 
 namespace {

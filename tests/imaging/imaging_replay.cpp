@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
             loaded += !decodeJpeg(bytes, 8).image.isNull();
             const int type = detectFileType(bytes);
             if (type != ioUnknown && type != ioJPEG) {
-                loaded += !decodeWithQt(bytes, type).image.isNull();
+                loaded += !decodePicture(bytes, type).image.isNull();
             }
         }
         const int ms = int(timer.elapsed());

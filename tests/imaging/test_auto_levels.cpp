@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 using namespace palvo;
 
 namespace {
@@ -24,7 +27,55 @@ int redAt(const QImage& image, int x, int y) {
     return image.constScanLine(y)[x * 3];
 }
 
+// The stretch worked out in integers: the double factor 255 / (hi - lo) is
+// m x 2^e with an integer m, so its exact product with (c - lo) is
+// m x (c - lo) x 2^e, rounded to the nearest integer with halves to even.
+int exactStretch(int c, int lo, int hi) {
+    const double factor = hi == lo ? 255.0 : 255.0 / double(hi - lo);
+    int e = 0;
+    const double fraction = std::frexp(factor, &e); // factor = fraction x 2^e
+    const auto m = std::int64_t(std::ldexp(fraction, 53));
+    e -= 53;
+    const std::int64_t product = m * std::int64_t(c - lo);
+    if (product <= 0) {
+        return 0;
+    }
+    std::int64_t whole = product;
+    if (e < 0) {
+        const std::int64_t unit = std::int64_t(1) << -e;
+        whole = product >> -e;
+        const std::int64_t rest = product & (unit - 1);
+        const std::int64_t half = unit >> 1;
+        if (rest > half || (rest == half && (whole & 1) != 0)) {
+            ++whole;
+        }
+    } else {
+        whole = product << e;
+    }
+    return whole > 255 ? 255 : int(whole);
+}
+
 } // namespace
+
+TEST(AutoLevels, StretchRoundsTheExactProductOfTheFactor) {
+    // Every pair of limits and every value, against the integer reference.
+    for (int lo = 0; lo < 256; ++lo) {
+        for (int hi = lo; hi < 256; ++hi) {
+            for (int c = 0; c < 256; ++c) {
+                const int expected = exactStretch(c, lo, hi);
+                if (stretchValue(c, lo, hi) != expected) {
+                    ADD_FAILURE() << "lo " << lo << " hi " << hi << " c " << c << ": "
+                                  << stretchValue(c, lo, hi) << ", expected " << expected;
+                    return;
+                }
+            }
+        }
+    }
+    // Products that fall just below a half once the factor is held in double
+    // precision: 255 / 50 and 255 / 18 are a little below 5.1 and 14.1666...
+    EXPECT_EQ(stretchValue(5, 0, 50), 25);
+    EXPECT_EQ(stretchValue(9, 0, 18), 127);
+}
 
 TEST(AutoLevels, RedSpreadEvenlyOver20To230) {
     // 211 columns, one per red level 20..230, ten rows.

@@ -201,3 +201,57 @@ TEST(RotateBitmap, QuarterTurnsAreExactAndOtherAnglesFillTheCorners) {
     ASSERT_TRUE(ie.TransformBitmap(flipped, false, 0, false, true, false, Qt::white));
     EXPECT_EQ(flipped.pixel(39, 0), original.pixel(0, 0));
 }
+
+TEST(HintedReduction, LargestFactorWhoseResultStillCoversTwiceTheHintedFit) {
+    struct Case {
+        int width, height, widthHint, heightHint, factor;
+    };
+    const Case cases[] = {
+        {14000, 14000, 1280, 960, 7},  // fit into 2560 x 1920 is 1920 x 1920
+        {4000, 3000, 100, 75, 20},     // a thumbnail: 200 x 150 covered
+        {4001, 3001, 100, 75, 20},     // sides rounded up: 201 x 151
+        {100000, 2000, 1280, 960, 39}, // the long side binds: 2560 x 51
+        {2000, 2, 100, 75, 1},         // a side of two keeps two
+        {2000, 3, 100, 75, 2},
+        {1000, 800, 1280, 960, 1}, // already smaller than the hint box
+        {3000, 2000, 640, 480, 2},
+        {3000, 2000, -1, -1, 1}, // no hints: full size
+        {3000, 2000, 0, 480, 1},
+    };
+    for (const Case& c : cases) {
+        const int k = hintedReduction(c.width, c.height, c.widthHint, c.heightHint);
+        EXPECT_EQ(k, c.factor) << c.width << "x" << c.height << " hint " << c.widthHint << "x"
+                               << c.heightHint;
+    }
+}
+
+TEST(BoxReducer, EveryOutputPixelIsTheRoundedMeanOfItsBlock) {
+    // 23 x 17 by 4: partial blocks of 3 columns and 1 row at the edges.
+    const QImage source = gradientImage(23, 17);
+    for (int factor : {1, 2, 4, 7}) {
+        BoxReducer reducer(source.width(), source.height(), factor);
+        for (int y = 0; y < source.height(); ++y) {
+            EXPECT_FALSE(reducer.complete());
+            reducer.addRow(source.constScanLine(y));
+        }
+        ASSERT_TRUE(reducer.complete());
+        const QImage& out = reducer.result();
+        ASSERT_EQ(out.size(), QSize((23 + factor - 1) / factor, (17 + factor - 1) / factor));
+        for (int oy = 0; oy < out.height(); ++oy) {
+            for (int ox = 0; ox < out.width(); ++ox) {
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    int count = 0;
+                    for (int y = oy * factor; y < std::min(17, (oy + 1) * factor); ++y) {
+                        for (int x = ox * factor; x < std::min(23, (ox + 1) * factor); ++x) {
+                            sum += source.constScanLine(y)[x * 3 + c];
+                            ++count;
+                        }
+                    }
+                    ASSERT_EQ(out.constScanLine(oy)[ox * 3 + c], (sum + count / 2) / count)
+                        << "factor " << factor << " at " << ox << "," << oy << " channel " << c;
+                }
+            }
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "imaging/IEFunctions.h"
 #include "imaging/ImageFormats.h"
 #include "imaging/Orientation.h"
+#include "imaging/Resample.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +13,11 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace palvo;
 using namespace palvo::test;
@@ -357,4 +363,232 @@ TEST(IEFunctionsFileTests, RawFilesThatAreNotRawFailCleanly) {
     EXPECT_FALSE(ie.LoadBitmapFromFile(image, file, -1, -1, false));
     TImageProperties properties;
     EXPECT_FALSE(ie.GetImageProperties(file, properties));
+}
+
+namespace {
+
+// A linear DNG of 16-bit RGB samples whose camera colours are linear sRGB:
+// LibRaw decodes it without demosaicing or a colour cast, so the 8-bit
+// result shows the tone curve alone.
+QByteArray linearDng(int width, int height, const std::function<quint16(int x, int y)>& level) {
+    struct Entry {
+        quint16 tag;
+        quint16 type; // 1 byte, 2 ascii, 3 short, 4 long, 5 rational, 10 signed rational
+        quint32 count;
+        QByteArray data;
+    };
+    const auto littleEndian = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const auto le16 = [&](quint16 v) { return littleEndian(v, 2); };
+    const auto le32 = [&](quint32 v) { return littleEndian(v, 4); };
+    const auto rationals = [&](std::initializer_list<double> values) {
+        QByteArray out;
+        for (double v : values)
+            out += le32(quint32(qint32(std::lround(v * 10000)))) + le32(10000);
+        return out;
+    };
+    QByteArray pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels += le16(level(x, y));
+    const QByteArray shorts3 = le16(16) + le16(16) + le16(16);
+    std::vector<Entry> entries = {
+        {254, 4, 1, le32(0)},
+        {256, 4, 1, le32(quint32(width))},
+        {257, 4, 1, le32(quint32(height))},
+        {258, 3, 3, shorts3},
+        {259, 3, 1, le16(1)},
+        {262, 3, 1, le16(34892)}, // linear raw
+        {271, 2, 5, QByteArray("Test", 5)},
+        {272, 2, 5, QByteArray("Grey", 5)},
+        {273, 4, 1, le32(0)}, // filled in below
+        {274, 3, 1, le16(1)},
+        {277, 3, 1, le16(3)},
+        {278, 4, 1, le32(quint32(height))},
+        {279, 4, 1, le32(quint32(pixels.size()))},
+        {284, 3, 1, le16(1)},
+        {50706, 1, 4, QByteArray("\x01\x04\x00\x00", 4)},
+        {50708, 2, 10, QByteArray("Test Grey", 10)},
+        // XYZ (D65) to linear sRGB: the camera sees sRGB.
+        {50721, 10, 9,
+         rationals({3.2406, -1.5372, -0.4986, -0.9689, 1.8758, 0.0415, 0.0557, -0.2040, 1.0570})},
+        {50728, 5, 3, rationals({1, 1, 1})},
+        {50778, 3, 1, le16(21)},
+    };
+    const quint32 ifdSize = 2 + quint32(entries.size()) * 12 + 4;
+    quint32 extra = 8 + ifdSize; // where out-of-line values go
+    QByteArray ifd = le16(quint16(entries.size()));
+    QByteArray outOfLine;
+    const std::size_t stripEntry = 8; // StripOffsets
+    // Out-of-line values first, then the pixels.
+    std::vector<quint32> offsets(entries.size(), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].data.size() > 4) {
+            offsets[i] = extra + quint32(outOfLine.size());
+            outOfLine += entries[i].data;
+            if (outOfLine.size() % 2)
+                outOfLine += '\0';
+        }
+    }
+    entries[stripEntry].data = le32(extra + quint32(outOfLine.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        ifd += le16(e.tag) + le16(e.type) + le32(e.count);
+        ifd += e.data.size() > 4 ? le32(offsets[i]) : e.data.leftJustified(4, '\0');
+    }
+    ifd += le32(0);
+    return QByteArray("II*\0", 4) + le32(8) + ifd + outOfLine + pixels;
+}
+
+} // namespace
+
+TEST(IEFunctionsFileTests, CameraRawShowsItsOwnLevelsThroughTheDisplayCurve) {
+    // Left half a quarter of full scale, right half a half: with automatic
+    // brightening the brighter half would be pushed to white, and the
+    // usual video curve (exponent 0.45) gives about 125 and 180 instead of
+    // the 108 and 166 of the display curve (exponent 0.6).
+    QTemporaryDir dir;
+    const QString file = dir.filePath("grey.dng");
+    ASSERT_TRUE(writeFile(
+        file, linearDng(64, 48, [](int x, int) { return quint16(x < 32 ? 16384 : 32768); })));
+    TIEFunctions ie;
+    TImageIO io;
+    QString error;
+    ASSERT_TRUE(ie.LoadIntoIO(io, file, false, error)) << qPrintable(error);
+    ASSERT_EQ(io.Bitmap.size(), QSize(64, 48));
+    const uchar* row = io.Bitmap.constScanLine(24);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(row[8 * 3 + c], 108, 3) << "channel " << c;
+        EXPECT_NEAR(row[56 * 3 + c], 166, 3) << "channel " << c;
+    }
+}
+
+namespace {
+
+// An interlaced (Adam7) RGB PNG of the picture, written with libpng (Qt
+// writes only plain PNG files).
+QByteArray interlacedPng(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), qsizetype(length));
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows(std::size_t(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+        rows[std::size_t(y)] = const_cast<png_bytep>(rgb.constScanLine(y));
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The picture reduced by BoxReducer: what a hinted load must give.
+QImage boxReduced(const QImage& picture, int factor) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    BoxReducer reducer(rgb.width(), rgb.height(), factor);
+    for (int y = 0; y < rgb.height(); ++y)
+        reducer.addRow(rgb.constScanLine(y));
+    return reducer.result();
+}
+
+} // namespace
+
+TEST_F(IEFunctionsIO, PngReadsRowByRowAsQtWouldReadThemWhole) {
+    // Every PNG layout Qt writes; the row reader's picture must match Qt's
+    // own reader composited onto white, and so must the bits per pixel.
+    QImage translucent = gradientImage(61, 47).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, (translucent.pixel(x, y) & 0xFFFFFF) | (uint(x * 4) << 24));
+    const QImage pictures[] = {
+        gradientImage(61, 47),
+        translucent,
+        translucent.convertToFormat(QImage::Format_RGBA64),
+        gradientImage(61, 47).convertToFormat(QImage::Format_Indexed8),
+        gradientImage(61, 47).convertToFormat(QImage::Format_Grayscale8),
+        gradientImage(61, 47).convertToFormat(QImage::Format_Grayscale16),
+        gradientImage(61, 47).convertToFormat(QImage::Format_Mono),
+    };
+    int n = 0;
+    for (const QImage& picture : pictures) {
+        const QString file = saveWithQt(picture, QStringLiteral("v%1.png").arg(++n), "png");
+        const QImage qt = toRgb24(QImageReader(file, "png").read());
+        ASSERT_FALSE(qt.isNull()) << n;
+        TImageIO io;
+        QString error;
+        ASSERT_TRUE(ie.LoadIntoIO(io, file, false, error)) << n << qPrintable(error);
+        EXPECT_LE(maxDifference(io.Bitmap, qt), 1) << "picture " << n;
+        // Qt's reader tells the bits by the pixel format it would give.
+        const QImage::Format format = QImageReader(file, "png").imageFormat();
+        const int bits = format == QImage::Format_Mono ? 1
+                         : format == QImage::Format_Indexed8 || format == QImage::Format_Grayscale8
+                             ? 8
+                         : format == QImage::Format_RGB32 ? 24
+                                                          : 32;
+        EXPECT_EQ(io.Params.BitsPerPixel, bits) << "picture " << n;
+        TImageProperties properties;
+        ASSERT_TRUE(ie.GetImageProperties(file, properties));
+        EXPECT_EQ(properties.BitsPerPixel, bits) << "picture " << n;
+        EXPECT_EQ(QSize(properties.Width, properties.Height), picture.size()) << "picture " << n;
+    }
+}
+
+TEST_F(IEFunctionsIO, HintedLoadsOfOtherFormatsAreReducedWhileTheyRead) {
+    // 1203 x 907 for a 100 x 75 hint: reduced by 6 to 201 x 152, which still
+    // covers the 200 x 150 fit into twice the hint box.
+    const QImage original = gradientImage(1203, 907);
+    const QImage expected = boxReduced(original, 6);
+    ASSERT_EQ(expected.size(), QSize(201, 152));
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const auto qtBytes = [&](const char* format) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, format).write(original);
+        return data;
+    };
+    const Case cases[] = {{"r.png", qtBytes("png")},
+                          {"i.png", interlacedPng(original)},
+                          {"r.bmp", qtBytes("bmp")},
+                          {"r.tif", qtBytes("tiff")}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeFile(path(c.name), c.data)) << c.name;
+        QImage image;
+        ASSERT_TRUE(ie.LoadBitmapFromFile(image, path(c.name), 100, 75, false)) << c.name;
+        EXPECT_EQ(maxDifference(image, expected), 0) << c.name;
+        // Without hints the picture comes whole.
+        ASSERT_TRUE(ie.LoadBitmapFromFile(image, path(c.name), -1, -1, false)) << c.name;
+        EXPECT_EQ(maxDifference(image, original), 0) << c.name;
+    }
+}
+
+TEST_F(IEFunctionsIO, TruncatedPngFailsCleanlyWithOrWithoutHints) {
+    const QString whole = saveWithQt(gradientImage(300, 200), "whole.png", "png");
+    const QByteArray bytes = readFile(whole);
+    ASSERT_TRUE(writeFile(path("cut.png"), bytes.left(bytes.size() / 2)));
+    QImage image;
+    EXPECT_FALSE(ie.LoadBitmapFromFile(image, path("cut.png"), 90, 75, false));
+    EXPECT_FALSE(ie.LoadBitmapFromFile(image, path("cut.png"), -1, -1, false));
 }

@@ -63,7 +63,7 @@ int replay(const QString& file) {
         EXPECT_TRUE(jpeg.image.isNull() != jpeg.error.isEmpty()) << qPrintable(file);
         const int type = detectFileType(bytes);
         if (type != ioUnknown && type != ioJPEG) {
-            const DecodedPicture picture = decodeWithQt(bytes, type);
+            const DecodedPicture picture = decodePicture(bytes, type);
             EXPECT_TRUE(picture.image.isNull() || sane(picture.image) ||
                         picture.image.width() == 1 || picture.image.height() == 1)
                 << qPrintable(file);

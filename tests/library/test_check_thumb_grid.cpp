@@ -5,6 +5,8 @@
 #include "library/ui/QCheckThumbGrid.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,12 @@ namespace {
 
 const QRgb kColours[] = {qRgb(220, 30, 30),  qRgb(30, 200, 30),  qRgb(30, 30, 220),
                          qRgb(230, 200, 20), qRgb(200, 30, 200), qRgb(20, 200, 200)};
+
+bool near(QRgb a, QRgb b, int tolerance = 24) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
 
 class GridFixture : public ::testing::Test {
 protected:
@@ -51,10 +59,19 @@ protected:
         return {cell.left() + 10, cell.top() + cell.height() - 20};
     }
     QPoint middle(int index) const { return grid.ItemRect(index).center(); }
+    QRect box(int index) const {
+        return thumbnailBox(grid.ItemRect(index), grid.ThumbDisplayType(), grid.ThumbnailWidth(),
+                            grid.ThumbnailHeight());
+    }
     QRgb pixelAtThumbnail(int index) {
         const QImage shot = grid.viewport()->grab().toImage();
-        const QRect cell = grid.ItemRect(index);
-        return shot.pixel(cell.left() + 14 + 45, cell.top() + 14 + 37);
+        return shot.pixel(box(index).left() + 45, box(index).top() + 37);
+    }
+    // The crossing of the error picture's red cross, fitted into the box.
+    bool errorShownAt(int index) {
+        const QImage shot = grid.viewport()->grab().toImage();
+        return near(shot.pixel(box(index).left() + 45, box(index).top() + 52), qRgb(200, 40, 40),
+                    60);
     }
 
     QTemporaryDir dir;
@@ -64,17 +81,14 @@ protected:
     TQCheckThumbGrid grid;
 };
 
-bool near(QRgb a, QRgb b, int tolerance = 24) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
 } // namespace
 
 TEST_F(GridFixture, MainWindowCellsAndColumns) {
     EXPECT_EQ(grid.ColWidth(), 118);
-    EXPECT_EQ(grid.RowHeight(), 9 + 75 + 32);
+    // The rows were sized before the first paint, with the drawing surface's
+    // own 8-point font: 11 pixels at 96 dpi.
+    ASSERT_EQ(grid.logicalDpiY(), 96);
+    EXPECT_EQ(grid.RowHeight(), 11 + 75 + 32);
     EXPECT_EQ(grid.ColCount(), 2);
     makePictures(5);
     grid.Reload(true, true, true);
@@ -83,6 +97,57 @@ TEST_F(GridFixture, MainWindowCellsAndColumns) {
     EXPECT_EQ(grid.CurrentIndex, 0);
     EXPECT_EQ(grid.SelectedCount(), 1);
     EXPECT_TRUE(grid.IsSelected(0));
+}
+
+TEST_F(GridFixture, RowsSizedAfterAPaintMeasureTheGridsFont) {
+    makePictures(1);
+    grid.Reload(true, true, true);
+    grid.repaint();
+    // Tahoma at 9 pixels is a 7-point font: 9 pixels at 96 dpi.
+    grid.setThumbDisplayType(TThumbDisplayType::tdtLargeIcon);
+    EXPECT_EQ(grid.RowHeight(), 9 + 75 + 32);
+}
+
+TEST_F(GridFixture, ColumnsShareThePaneSoNamesGetTheRoom) {
+    grid.resize(320, 360);
+    const int pane = grid.viewport()->width();
+    ASSERT_EQ(grid.ColCount(), 2);
+    EXPECT_EQ(grid.ItemRect(0), QRect(0, 0, pane / 2, 118));
+    EXPECT_EQ(grid.ItemRect(1).left(), pane / 2);
+    EXPECT_EQ(grid.ItemRect(1).right(), pane - 1);
+    makePictures(4);
+    grid.Reload(true, true, true);
+    grid.repaint();
+    // No strip of the grid's colour beside the last column.
+    const QImage shot = grid.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixel(pane - 2, 60), QColor(Qt::white).rgb());
+    // Presses find the wider cells: a tick on the right column's box, a
+    // selection in its far right.
+    const QString fourth = entries[3].mid(1);
+    QSignalSpy checks(&grid, &TQCheckThumbGrid::OnCheckItem);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkPoint(3));
+    ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(checks[0][0].toString(), fourth);
+    EXPECT_EQ(grid.CurrentIndex, 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(pane - 4, 118 + 40));
+    EXPECT_EQ(grid.CurrentIndex, 3);
+}
+
+TEST_F(GridFixture, TheScrollBarHandleStandsOutFromItsGroove) {
+    QScrollBar* bar = grid.verticalScrollBar();
+    makePictures(2);
+    grid.Reload(true, true, true);
+    EXPECT_FALSE(bar->isEnabled()); // nothing to scroll: a quiet handle
+    entries.clear();
+    makePictures(20);
+    grid.Reload(true, true, true);
+    EXPECT_TRUE(bar->isEnabled());
+    ASSERT_GT(bar->maximum(), 0);
+    const QImage shot = bar->grab().toImage();
+    // At the top: the handle there, the bare groove at the foot.
+    const int handle = qGray(shot.pixel(shot.width() / 2, 10));
+    const int groove = qGray(shot.pixel(shot.width() / 2, shot.height() - 3));
+    EXPECT_GE(groove - handle, 60) << "handle " << handle << " on groove " << groove;
 }
 
 TEST_F(GridFixture, EmptyListShowsOneRowAndIgnoresInput) {
@@ -261,11 +326,7 @@ TEST_F(GridFixture, MissingFolderGivesErrorPicturesUntilTheNextReload) {
         20000));
     grid.repaint();
     // The folder that is listed like a picture shows the error picture.
-    const QRect cell = grid.ItemRect(3);
-    const QImage shot = grid.viewport()->grab().toImage();
-    // The crossing of the red cross, fitted into the box.
-    const QRgb mark = shot.pixel(cell.left() + 14 + 45, cell.top() + 14 + 52);
-    EXPECT_TRUE(near(mark, qRgb(200, 40, 40), 60)) << qRed(mark) << " " << qGreen(mark);
+    EXPECT_TRUE(errorShownAt(3));
     EXPECT_TRUE(grid.UnreachableFolder().isEmpty());
 
     // The card is pulled: every cell fails at once and the folder is recorded.
@@ -276,6 +337,48 @@ TEST_F(GridFixture, MissingFolderGivesErrorPicturesUntilTheNextReload) {
     EXPECT_TRUE(grid.idle());
     grid.Reload(false, false, false);
     EXPECT_TRUE(grid.UnreachableFolder().isEmpty());
+}
+
+TEST_F(GridFixture, AFailedThumbnailIsTriedAgainOnceItsFileChanged) {
+    makePictures(2);
+    const QString finished = entries[1].mid(1); // green: unlike the error picture's red cross
+    // A picture still being copied in: only its first bytes are there yet.
+    QFile source(finished);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    source.close();
+    const QString late = folder + QStringLiteral("late.jpg");
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(late);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    write(whole.left(40));
+    entries = {QLatin1Char(';') + late};
+    const auto settle = [&] {
+        grid.viewport()->repaint();
+        return QTest::qWaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return grid.idle();
+            },
+            20000);
+    };
+    grid.Reload(true, false, true);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(errorShownAt(0));
+
+    // Unchanged, it is not read again.
+    grid.viewport()->repaint();
+    EXPECT_TRUE(grid.idle());
+
+    // The copy has finished: the next paint makes the thumbnail.
+    write(whole);
+    grid.viewport()->repaint();
+    EXPECT_FALSE(grid.idle());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(near(pixelAtThumbnail(0), kColours[1]));
+    EXPECT_FALSE(errorShownAt(0));
 }
 
 TEST_F(GridFixture, PrecachingFillsTheDiskCacheAheadOfTheUser) {

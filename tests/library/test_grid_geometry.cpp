@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace palvo;
 
 TEST(GridGeometry, CellSizesOfTheThreeDisplayTypes) {
@@ -13,6 +15,56 @@ TEST(GridGeometry, CellSizesOfTheThreeDisplayTypes) {
     EXPECT_EQ(rowHeightFor(TThumbDisplayType::tdtLargeIcon, 75, 11), 118);
     EXPECT_EQ(rowHeightFor(TThumbDisplayType::tdtIconInfo, 75, 11), 37 + 28);
     EXPECT_EQ(rowHeightFor(TThumbDisplayType::tdtFilename, 75, 11), 11);
+}
+
+TEST(GridGeometry, FontHeightFromPointsAndPixelsPerInch) {
+    const struct {
+        double points;
+        int perInch, pixels;
+    } toPixels[] = {
+        {8, 96, 11}, // 10.67: a new surface's font at 96 dpi gives 118-pixel rows
+        {8, 120, 13},  {7, 96, 9},   {9, 96, 12},
+        {6, 100, 8},   {9, 100, 12}, // 12.5: halves go to even
+        {27, 100, 38},               // 37.5
+    };
+    for (const auto& c : toPixels)
+        EXPECT_EQ(fontPixelsFor(c.points, c.perInch), c.pixels)
+            << c.points << " pt at " << c.perInch;
+    const struct {
+        int pixels, perInch, points;
+    } toPoints[] = {{9, 96, 7}, {11, 96, 8}, {12, 96, 9}, {5, 80, 4}, {15, 80, 14}, {9, 0, 0}};
+    for (const auto& c : toPoints)
+        EXPECT_EQ(fontPointsFor(c.pixels, c.perInch), c.points)
+            << c.pixels << " px at " << c.perInch;
+}
+
+TEST(GridGeometry, ColumnsShareAWidePane) {
+    const struct {
+        int columns, pane;
+        std::vector<int> lefts; // columns + 1 edges
+    } cases[] = {
+        {2, 0, {0, 118, 236}},   // no pane given: the column width
+        {2, 235, {0, 118, 236}}, // too narrow to share
+        {2, 236, {0, 118, 236}},
+        {2, 249, {0, 124, 249}}, // the spare 13 pixels go to the cells
+        {3, 400, {0, 133, 266, 400}},
+        {1, 300, {0, 300}},
+    };
+    for (const auto& c : cases) {
+        for (int column = 0; column <= c.columns; ++column)
+            EXPECT_EQ(columnLeft(column, c.columns, 118, c.pane), c.lefts[column])
+                << column << " of " << c.columns << " in " << c.pane;
+        // Every x belongs to the column whose edges hold it.
+        for (int column = 0; column < c.columns; ++column) {
+            EXPECT_EQ(columnAtX(c.lefts[column], c.columns, 118, c.pane), column);
+            EXPECT_EQ(columnAtX(c.lefts[column + 1] - 1, c.columns, 118, c.pane), column);
+        }
+        EXPECT_EQ(columnAtX(c.lefts.back(), c.columns, 118, c.pane), c.columns);
+    }
+    // A wider cell keeps its thumbnail centred; at the column width it is 14 in.
+    EXPECT_EQ(thumbnailBox(QRect(0, 0, 124, 118), TThumbDisplayType::tdtLargeIcon, 90, 75),
+              QRect(17, 14, 90, 75));
+    EXPECT_EQ(nameAvailableWidth(TThumbDisplayType::tdtLargeIcon, 124, 70), 78);
 }
 
 TEST(GridGeometry, ColumnsAndRows) {

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +252,18 @@ TEST(PopFolder, RowsHoverRemoveLoadAndClosing) {
     QTest::mouseMove(rows, QPoint(40, 30));
     EXPECT_EQ(rows->hoverRow, 1);
     EXPECT_EQ(rows->rowTextColour(1), QColor(255, 209, 24));
+    EXPECT_EQ(rows->grab().toImage().pixel(200, FolderRows::kRowHeight + 2),
+              QColor(0x1C, 0x4A, 0x7E).rgb()); // on a dark band, as in a menu
+    // Each row hints its folder's whole path; the box is framed like a menu.
+    QHelpEvent tip(QEvent::ToolTip, QPoint(40, 30), rows->mapToGlobal(QPoint(40, 30)));
+    QCoreApplication::sendEvent(rows, &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("/b/Snow/"));
+    EXPECT_EQ(rows->hintAt(QPoint(40, 5)), QStringLiteral("/a/Beach/"));
+    EXPECT_EQ(rows->hintAt(QPoint(40, 100)), QString());
+    const QImage look = pop.grab().toImage();
+    for (const QPoint edge : {QPoint(0, 100), QPoint(227, 100), QPoint(100, 0), QPoint(100, 233)})
+        EXPECT_LT(qGray(look.pixel(edge)), 200) << edge.x() << "," << edge.y();
+    EXPECT_EQ(look.pixel(100, 200), QColor(Qt::white).rgb());
 
     pop.askRemove = [](QPoint) { return true; };
     QTest::mouseClick(rows, Qt::RightButton, {}, QPoint(40, 5));

@@ -28,6 +28,8 @@ public:
     // last pair is used again. Empty: the window is cancelled.
     QList<QPair<QString, QString>> signIns;
     int signInShown = 0;
+    // How often the sign-in window came up over a visible progress window.
+    int signInOverProgress = 0;
     // The text of every message box, in order, and whether it was shown as plain text.
     QStringList messages;
     QList<bool> plainText;
@@ -40,6 +42,7 @@ public:
     void reset() {
         signIns.clear();
         signInShown = 0;
+        signInOverProgress = 0;
         messages.clear();
         plainText.clear();
         answerYes = true;
@@ -61,6 +64,11 @@ private:
             b->click();
         } else if (w->objectName() == "dlgSignIn") {
             ++signInShown;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == "dlgUploadProgress" && top->isVisible() &&
+                    top->frameGeometry().intersects(w->frameGeometry()))
+                    ++signInOverProgress;
+            }
             if (signIns.isEmpty()) {
                 w->findChild<QPushButton*>("btnCancel")->click();
                 return;

@@ -32,11 +32,14 @@ public:
     // The service keeps its data in folder + "/service"; the configuration
     // is written to configFile (the program folder's "QUpload.dat" where a
     // window runs) with extraConfig appended to its [Service] section, and
-    // the library is sent there through QUPLOAD_CONFIG.
+    // the library is sent there through QUPLOAD_CONFIG. serviceOptions go to
+    // the service's command line (the frame's limits, say).
     LiveService(const QString& folder, const QString& configFile,
-                const QByteArray& extraConfig = {})
+                const QByteArray& extraConfig = {}, const QStringList& serviceOptions = {})
         : process_(folder + "/service",
-                   {"--account", QStringLiteral("%1:%2").arg(kServiceUser, kServicePassword)}) {
+                   QStringList{"--account",
+                               QStringLiteral("%1:%2").arg(kServiceUser, kServicePassword)} +
+                       serviceOptions) {
         if (!process_.start())
             return;
         const QByteArray config =
@@ -102,10 +105,11 @@ struct UploadRunAgainstService {
     palvo::testing::DialogDriver driver;
 };
 
-// What preparing for an upload left in the temporary folder; empty after
-// every run, whatever its end.
+// What preparing for an upload left in the temporary folder (prepared files,
+// run folders); empty after every run, whatever its end.
 inline QStringList PreparedLeftovers() {
-    return QDir(TempFolder()).entryList({"*.jpg", "*.JPG", "~plvlist*"}, QDir::Files);
+    return QDir(TempFolder())
+        .entryList({"*.jpg", "*.JPG", "palvo-run-*"}, QDir::Files | QDir::Dirs);
 }
 
 } // namespace palvo::test

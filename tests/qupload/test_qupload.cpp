@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -101,6 +102,27 @@ private:
     QTcpServer m_server;
 };
 
+// Every Qt log line of the process while it lives, as "category: text".
+class LogCapture {
+public:
+    LogCapture() {
+        current = this;
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                current->lines << QString("%1: %2").arg(context.category, text);
+            });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static inline LogCapture* current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
 class QUploadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -138,6 +160,20 @@ protected:
         f.open(QIODevice::WriteOnly);
         f.write(jpeg);
         return path;
+    }
+
+    // Three pictures p0.jpg … p2.jpg, sent at about a second each (each is
+    // more than two of the throttled transfer's 16 KB steps).
+    QStringList threeSlowPictures() {
+        QStringList files;
+        for (int i = 0; i < 3; ++i)
+            files << prepare(QString("p%1.jpg").arg(i),
+                             makeJpeg(300, 200, 90, true, quint32(i + 1)));
+        const qint64 size = QFileInfo(files[0]).size();
+        EXPECT_GT(size, 40000);
+        EXPECT_LT(size, 65499);
+        writeConfig(service->url(), QString("MAX_SEND_SPEED=%1\r\n").arg(size));
+        return files;
     }
 
     // Without sizes, each file's own size is passed, as the program does.
@@ -188,7 +224,8 @@ TEST_F(QUploadTest, UploadsThreePicturesInOrderAndRemembersTheSignIn) {
                             prepare("Aunt Mia.jpg", jpegs[2])};
     EXPECT_EQ(upload(files, {"640", "640", "400"}, {"480", "480", "480"}), 3);
     EXPECT_EQ(driver.signInShown, 1);
-    EXPECT_EQ(driver.messages, QStringList{"3 picture(s) were sent to your Palvo frame."});
+    EXPECT_EQ(driver.signInOverProgress, 0);
+    EXPECT_EQ(driver.messages, QStringList{"3 pictures were sent to your Palvo frame."});
 
     const QJsonArray pictures = stored();
     ASSERT_EQ(pictures.size(), 3);
@@ -209,6 +246,7 @@ TEST_F(QUploadTest, UploadsThreePicturesInOrderAndRemembersTheSignIn) {
     driver.messages.clear();
     EXPECT_EQ(upload({prepare("Dog.jpg", makeJpeg(300, 200))}), 1);
     EXPECT_EQ(driver.signInShown, 1);
+    EXPECT_EQ(driver.messages, QStringList{"1 picture was sent to your Palvo frame."});
     EXPECT_EQ(stored().size(), 4);
 
     // A token the service no longer knows leads to a new sign-in.
@@ -263,21 +301,35 @@ TEST_F(QUploadTest, PictureOverTheCapIsReportedOnceByNameAndReason) {
 TEST_F(QUploadTest, StoppedServiceAndSilentServerAreNetworkFailures) {
     driver.signIns = {{"demo", "secret"}};
     const QStringList files{prepare("a.jpg", makeJpeg(100, 100))};
+    const QString address = service->url();
     service->stop();
     QStringList statuses;
+    bool wraps = true;
     driver.onProgress = [&](QWidget* w) {
-        const QString text = w->findChild<QLabel*>("lblStatus")->text();
-        if (statuses.isEmpty() || statuses.last() != text)
-            statuses << text;
+        auto* label = w->findChild<QLabel*>("lblStatus");
+        wraps = wraps && label->wordWrap();
+        if (statuses.isEmpty() || statuses.last() != label->text())
+            statuses << label->text();
     };
+    const LogCapture log;
     EXPECT_EQ(upload(files), QUPLOAD_ERR_NETWORK);
+    // Plain words and the address in the windows, libcurl's words in the log.
     ASSERT_FALSE(statuses.isEmpty());
-    EXPECT_TRUE(statuses.last().startsWith("The Palvo service did not answer"))
-        << statuses.last().toStdString();
-    EXPECT_TRUE(statuses.last().contains("attempt 2 of 2")) << statuses.last().toStdString();
+    EXPECT_EQ(statuses.last(),
+              "The Palvo service at " + address +
+                  " could not be reached. Trying again in 1 s (attempt 2 of 2)...");
+    EXPECT_TRUE(wraps);
     driver.onProgress = nullptr;
     ASSERT_EQ(driver.messages.size(), 1);
-    EXPECT_TRUE(driver.messages[0].contains("could not be reached"));
+    EXPECT_EQ(driver.messages[0], "The Palvo service at " + address +
+                                      " could not be reached.\n\nPlease check your Internet "
+                                      "connection and the proxy settings, then try again.");
+    EXPECT_FALSE(log.lines.filter("palvo.qupload: ").filter(address).isEmpty())
+        << log.lines.join("\n").toStdString();
+    EXPECT_FALSE(
+        log.lines.filter(QRegularExpression("connect", QRegularExpression::CaseInsensitiveOption))
+            .isEmpty())
+        << log.lines.join("\n").toStdString();
     EXPECT_TRUE(QFile::exists(files[0])); // the caller's file is left to the caller
 
     // A server that accepts connections and never answers.
@@ -302,14 +354,7 @@ TEST_F(QUploadTest, StoppedServiceAndSilentServerAreNetworkFailures) {
 
 TEST_F(QUploadTest, CancelDuringTheThirdFileKeepsTheFirstTwoAndARepeatAddsOnlyTheThird) {
     driver.signIns = {{"demo", "secret"}};
-    QStringList files;
-    for (int i = 0; i < 3; ++i)
-        files << prepare(QString("p%1.jpg").arg(i), makeJpeg(300, 200, 90, true, quint32(i + 1)));
-    const qint64 size = QFileInfo(files[0]).size();
-    ASSERT_GT(size, 40000); // more than two of the throttled transfer's 16 KB steps
-    ASSERT_LT(size, 65499);
-    // About a second per file.
-    writeConfig(service->url(), QString("MAX_SEND_SPEED=%1\r\n").arg(size));
+    const QStringList files = threeSlowPictures();
     // The program's idle work may call in while the library's windows are up:
     // an update offer or a second upload does not stack on the running one.
     QFile m(tmp.path() + "/data/update.json");
@@ -338,11 +383,41 @@ TEST_F(QUploadTest, CancelDuringTheThirdFileKeepsTheFirstTwoAndARepeatAddsOnlyTh
     driver.messages.clear();
     writeConfig(service->url());
     EXPECT_EQ(upload(files), 3);
-    EXPECT_EQ(driver.messages, QStringList{"3 picture(s) were sent to your Palvo frame."});
+    EXPECT_EQ(driver.messages, QStringList{"3 pictures were sent to your Palvo frame."});
     const QJsonArray pictures = stored();
     ASSERT_EQ(pictures.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(pictures[i].toObject()["name"].toString(), QString("p%1.jpg").arg(i));
+}
+
+// The service goes away during the second of three pictures: the message
+// says how many pictures had already reached the frame.
+TEST_F(QUploadTest, FailureDuringTheRunSaysWhatAlreadyReachedTheFrame) {
+    driver.signIns = {{"demo", "secret"}};
+    const QStringList files = threeSlowPictures();
+    bool stopped = false;
+    driver.onProgress = [&](QWidget* w) {
+        if (!stopped && w->findChild<QLabel*>("lblStatus")->text().contains("picture 2 of 3")) {
+            stopped = true;
+            service->stop();
+        }
+    };
+    EXPECT_EQ(upload(files), QUPLOAD_ERR_NETWORK);
+    ASSERT_TRUE(stopped);
+    // (The picture cut off by the stop may also be reported as refused.)
+    const QStringList failures = driver.messages.filter("could not be reached");
+    ASSERT_EQ(failures.size(), 1) << driver.messages.join("\n---\n").toStdString();
+    // The first picture was in before the service stopped.
+    const QString dataDir = tmp.path() + "/data";
+    const QStringList frames =
+        QDir(dataDir + "/frames").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(frames.size(), 1);
+    const int reached =
+        int(QDir(dataDir + "/frames/" + frames.first()).entryList({"0*.jpg"}).size());
+    ASSERT_GE(reached, 1);
+    EXPECT_TRUE(failures[0].contains(
+        QString("%1 of 3 pictures had already reached your frame").arg(reached)))
+        << failures[0].toStdString();
 }
 
 TEST_F(QUploadTest, ArgumentsAndConfigurationAreChecked) {

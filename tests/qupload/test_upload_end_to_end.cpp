@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -115,7 +116,27 @@ TEST(UploadEndToEnd, PicturesTickedInTheWindowReachTheFrame) {
 
     DialogDriver driver;
     driver.signIns = {{test::kServiceUser, test::kServicePassword}};
+    // While the run lets window messages through, the user presses on the
+    // grid and clicks Upload again: the busy gate stays closed and no second
+    // run starts.
+    bool pokedDuringTheRun = false;
+    QTimer poke;
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (pokedDuringTheRun || !UploadCommandRunning() || w.KeyPreview)
+            return;
+        pokedDuringTheRun = true;
+        QTest::mouseClick(w.ThumbGrid->viewport(), Qt::LeftButton, {},
+                          w.ThumbGrid->ItemRect(1).center());
+        EXPECT_FALSE(w.KeyPreview);
+        w.btnUploadClickResult = UploadOutcome::Error;
+        QTest::mouseClick(w.btnUpload, Qt::LeftButton);
+        EXPECT_EQ(w.btnUploadClickResult, UploadOutcome::NotStarted);
+        EXPECT_FALSE(w.KeyPreview);
+    });
+    poke.start(0);
     QTest::mouseClick(w.btnUpload, Qt::LeftButton);
+    poke.stop();
+    EXPECT_TRUE(pokedDuringTheRun);
     EXPECT_EQ(w.btnUploadClickResult, UploadOutcome::Uploaded);
     EXPECT_LE(driver.signInShown, 1);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();

@@ -110,6 +110,7 @@ TEST_F(ServiceTest, StoresValidPicturesInOrderAndKeepsThemAcrossRestart) {
         const qsizetype a = html.indexOf("000001.jpg"), b = html.indexOf("000002.jpg"),
                         c = html.indexOf("000003.jpg");
         EXPECT_TRUE(a > 0 && a < b && b < c) << page->body;
+        EXPECT_TRUE(html.contains("<p>3 pictures, shown in the order")) << page->body;
     };
     check();
     service->stop();

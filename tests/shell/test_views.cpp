@@ -217,3 +217,24 @@ TEST_F(Views, KeysFollowTheNavigationRule) {
         EXPECT_EQ(w->currentFile(), pic(step.expected)) << "key " << step.key;
     }
 }
+
+// The work folder may be a folder of the user's own pictures (the setting
+// allows it). Select None in the originals view takes every picture off the
+// list and leaves every file where it is, with or without the question.
+TEST_F(Views, SelectNoneKeepsEveryPictureOfAWorkFolderThatHoldsTheUsersPictures) {
+    w->settings.WorkFolder = pictures.path();
+    ASSERT_TRUE(w->uploadList().InWorkFolder(pic(1)));
+    const QStringList before = QDir(pictures.path()).entryList(QDir::Files);
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "asked" : "not asked");
+        w->settings.ConfirmDeleteUploadPic = confirm;
+        for (int i : {1, 3, 4})
+            w->library().ThumbGridCheckItem(pic(i), true);
+        ASSERT_EQ(w->uploadList().count(), 3);
+        messages.log.clear();
+        QTest::mouseClick(w->btndeselectall, Qt::LeftButton);
+        EXPECT_TRUE(w->uploadList().isEmpty());
+        EXPECT_EQ(QDir(pictures.path()).entryList(QDir::Files), before);
+        EXPECT_TRUE(messages.log.isEmpty()) << messages.texts().join("|").toStdString();
+    }
+}

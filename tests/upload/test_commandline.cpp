@@ -4,8 +4,10 @@
 #include "upload/CameraPhotos.h"
 #include "upload/CommandLineJob.h"
 #include "upload/PalvoFile.h"
+#include "upload/RunFolder.h"
 #include "upload/UploadPictures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -89,7 +91,9 @@ protected:
         QStringList out;
         QString err;
     };
-    Run run(const QStringList& args, const QProcessEnvironment& extra = {}) {
+    // shell: commands run before the program in the same shell (limits).
+    Run run(const QStringList& args, const QProcessEnvironment& extra = {},
+            const QString& shell = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
@@ -98,13 +102,26 @@ protected:
         for (const QString& key : extra.keys())
             env.insert(key, extra.value(key));
         p.setProcessEnvironment(env);
-        p.start(QString(PALVO_PROGRAM_DIR) + "/PSender", args);
+        const QString program = QString(PALVO_PROGRAM_DIR) + "/PSender";
+        if (shell.isEmpty())
+            p.start(program, args);
+        else
+            p.start("/bin/sh", QStringList{"-c", shell + "; exec \"$0\" \"$@\"", program} + args);
         EXPECT_TRUE(p.waitForFinished(240000));
         Run r;
         r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         r.err = QString::fromLocal8Bit(p.readAllStandardError());
         return r;
+    }
+    // An upload library configuration without a service address: the
+    // library refuses every upload (-6).
+    QProcessEnvironment withoutService() {
+        const QString config = dir.path() + "/QUpload.dat";
+        EXPECT_TRUE(putFile(config, "[General]\r\n[Service]\r\nSERVER=\r\n"));
+        QProcessEnvironment extra;
+        extra.insert("QUPLOAD_CONFIG", config);
+        return extra;
     }
     // Camera photos (some shot upright), a PNG scan, a broken file and a
     // text file that is not a picture file at all.
@@ -164,6 +181,78 @@ TEST_F(CommandLineProgram, PreparesAFolderInOrderAndReportsTheBrokenPicture) {
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), names.size());
 }
 
+// A write that fails says why, in the system's words, on the picture's one line.
+TEST_F(CommandLineProgram, AFailedWriteSaysWhy) {
+    ASSERT_TRUE(writeJpeg(photos + "/noise.jpg", noiseImage(800, 600, 5)));
+    // Files may not grow past 4 blocks: the prepared picture can't be written.
+    const Run r =
+        run({"--prepare", photos + "/noise.jpg", "--out", out}, {}, "trap '' XFSZ; ulimit -f 4");
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+    EXPECT_EQ(lines[0], photos + "/noise.jpg: cannot prepare: Could not write " + out +
+                            "/noise.jpg: File too large");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A 16 x 16 grey TIFF carrying a private tag no reader knows (65000), with
+// its strip of pixels cut to `keep` bytes.
+QByteArray tiffWithPrivateTag(int keep = 256) {
+    QByteArray out("II*\0", 4);
+    const auto put = [&out](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+    };
+    put(8, 4);
+    const quint16 tags[][3] = {{256, 3, 16},  {257, 3, 16}, {258, 3, 8}, {259, 3, 1},
+                               {262, 3, 1},   {273, 4, 0},  {277, 3, 1}, {278, 3, 16},
+                               {279, 4, 256}, {65000, 3, 7}};
+    const int count = int(std::size(tags));
+    const quint32 pixels = 8 + 2 + quint32(count) * 12 + 4;
+    put(quint32(count), 2);
+    for (const auto& t : tags) {
+        put(t[0], 2);
+        put(t[1], 2);
+        put(1, 4);
+        put(t[0] == 273 ? pixels : t[2], 4);
+    }
+    put(0, 4);
+    for (int i = 0; i < keep; ++i)
+        out += char(i);
+    return out;
+}
+
+TEST_F(CommandLineProgram, EveryBadPictureGetsOneLineOnStandardErrorAndAGoodOneNone) {
+    // The image libraries have remarks about all of these (an unknown tag,
+    // a strip cut short, a PNG cut short, a PNG with a damaged chunk); none
+    // may reach standard error between the program's own lines.
+    ASSERT_TRUE(putFile(photos + "/a private tag.tif", tiffWithPrivateTag()));
+    ASSERT_TRUE(putFile(photos + "/b cut strip.tif", tiffWithPrivateTag(40)));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(gradientImage(300, 200).save(&buffer, "png"));
+    }
+    ASSERT_TRUE(putFile(photos + "/c cut.png", png.left(png.size() / 2)));
+    QByteArray badChunk = png;
+    badChunk[40] = char(badChunk[40] ^ 0x5A); // a chunk name after the header is damaged
+    ASSERT_TRUE(putFile(photos + "/d damaged.png", badChunk));
+
+    const Run r = run({"--prepare", photos, "--out", out, "--jobs", "2"});
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(photos + "/b cut strip.tif: cannot prepare: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(photos + "/c cut.png: cannot prepare: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(lines[2].startsWith(photos + "/d damaged.png: cannot prepare: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.first().startsWith(photos + "/a private tag.tif\t"))
+        << r.out.join('\n').toStdString();
+}
+
 TEST_F(CommandLineProgram, UsageErrorsAndMissingInputsAreClear) {
     Run r = run({"--prepare", photos});
     EXPECT_EQ(r.code, 2);
@@ -183,18 +272,35 @@ TEST_F(CommandLineProgram, UsageErrorsAndMissingInputsAreClear) {
 
 TEST_F(CommandLineProgram, UploadHandsThePicturesOverAndAlwaysCleansUp) {
     makeFolder();
-    // An upload library configuration without a service address: the library
-    // refuses, the job says so and leaves nothing behind.
-    const QString config = dir.path() + "/QUpload.dat";
-    ASSERT_TRUE(putFile(config, "[General]\r\n[Service]\r\nSERVER=\r\n"));
-    QProcessEnvironment extra;
-    extra.insert("QUPLOAD_CONFIG", config);
-    const Run r = run({"--upload", photos}, extra);
+    // The library refuses; the job says so and leaves nothing behind.
+    const Run r = run({"--upload", photos}, withoutService());
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("The upload did not succeed (upload library result -6)"))
         << r.err.toStdString();
-    EXPECT_EQ(QDir(TempFolder()).entryList({"*.jpg", "*.JPG", "~plvlist*"}, QDir::Files),
-              QStringList());
+    EXPECT_EQ(
+        QDir(TempFolder()).entryList({"*.jpg", "*.JPG", "palvo-run-*"}, QDir::Files | QDir::Dirs),
+        QStringList());
+}
+
+// The temporary folder is shared: a list left there by anyone, and a run
+// going on at the same time, lose nothing to the job.
+TEST_F(CommandLineProgram, UploadTouchesNothingOutsideItsOwnFolder) {
+    makeFolder();
+    const QString mine = dir.path() + "/mine/holiday.jpg";
+    ASSERT_TRUE(putFile(mine, "the user's picture"));
+    for (const char* planted : {"~plvlist-cmd.dat", "~plvlist.dat"})
+        ASSERT_TRUE(putFile(TempFolder() + planted, (mine + "\r\n").toUtf8()));
+    // Another run, from the window or the command line, still uploading.
+    RunFolder other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_TRUE(putFile(other.path() + "IMG_100.JPG", "being uploaded"));
+
+    const Run r = run({"--upload", photos}, withoutService());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(fileBytes(mine), "the user's picture");
+    EXPECT_EQ(fileBytes(other.path() + "IMG_100.JPG"), "being uploaded");
+    EXPECT_EQ(QDir(TempFolder()).entryList({"palvo-run-*"}, QDir::Dirs),
+              QStringList{fileNameOf(ExcludeTrailingSeparator(other.path()))});
 }
 
 } // namespace

@@ -75,4 +75,47 @@ TEST(UploadWithTheService, WindowRunAndCommandLineBothReachTheFrame) {
     EXPECT_EQ(test::PreparedLeftovers(), QStringList());
 }
 
+// The command line with a frame smaller than the program prepares for: the
+// service refuses the large pictures, and the job says so and fails.
+TEST(UploadWithTheService, CommandLineReportsPicturesTheServiceRefused) {
+    test::UploadFolders env;
+    test::LiveService service(env.dir.path(), env.path("QUpload.dat"), {},
+                              {"--frame-width", "320", "--frame-height", "240"});
+    ASSERT_TRUE(service.started());
+    // A window run signs in once, as the user does before using the command line.
+    const QString first = env.path("first/small.jpg");
+    ASSERT_TRUE(test::writeJpeg(first, test::noiseImage(300, 200, 1)));
+    test::UploadRunAgainstService run(env, {first});
+    {
+        test::ScriptedMessages messages(true);
+        ASSERT_EQ(UploadSelectionList(run.context).outcome, UploadOutcome::Uploaded);
+    }
+
+    const QString folder = env.path("cron");
+    for (int i = 0; i < 10; ++i) {
+        const QSize size = i < 4 ? QSize(300, 200) : QSize(1200, 900); // 4 fit, 6 don't
+        ASSERT_TRUE(test::writeJpeg(folder + QString("/IMG_%1.jpg").arg(i),
+                                    test::noiseImage(size.width(), size.height(), quint32(i + 2))));
+    }
+    QProcess p;
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.remove("DISPLAY");
+    pe.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(pe);
+    p.start(QString(PALVO_PROGRAM_DIR) + "/PSender", {"--upload", folder, "--jobs", "1"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("Prepared 10 of 10 pictures (0 failed)") &&
+                out.contains(" with 1 thread\n"))
+        << out.toStdString();
+    EXPECT_TRUE(err.contains("Uploaded 4 of 10 pictures; the service refused 6 (upload library "
+                             "result 4)"))
+        << err.toStdString();
+    EXPECT_FALSE(out.contains("Uploaded")) << out.toStdString();
+    EXPECT_EQ(service.framePictures().size(), 5);
+    EXPECT_EQ(test::PreparedLeftovers(), QStringList());
+}
+
 } // namespace

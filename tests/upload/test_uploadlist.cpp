@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "foundation/TextListFile.h"
 #include "support/ScriptedMessages.h"
 #include "upload/UploadFixtures.h"
 #include "upload/UploadList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace palvo;
 using palvo::test::fileBytes;
@@ -22,6 +26,18 @@ protected:
 
     QString work(const QString& name) { return list.GetWorkDirectory() + name; }
     QByteArray stored() { return fileBytes(list.listFilePath()); }
+    // A copy the program wrote into the work folder, as the save for upload does.
+    QString programCopy(const QString& name) {
+        const QString copy = work(name);
+        EXPECT_TRUE(putFile(copy, "edited for the frame"));
+        list.NoteWorkCopy(copy);
+        return copy;
+    }
+    static QStringList trashed() {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                    "/Trash/files")
+            .entryList(QDir::Files);
+    }
 };
 
 TEST_F(UploadListTest, AddsEachPictureOnceInOrderAndSavesEveryTime) {
@@ -48,8 +64,7 @@ TEST_F(UploadListTest, FindsMarkedAndBareEntriesByEitherForm) {
 }
 
 TEST_F(UploadListTest, RemovingAWorkCopyAsksAndCancelKeepsEntryAndFile) {
-    const QString copy = work("edited.jpg");
-    ASSERT_TRUE(putFile(copy, "x"));
+    const QString copy = programCopy("edited.jpg");
     list.AddToUploadList(copy);
     test::ScriptedMessages messages(true);
     messages.answers = {mrCancel};
@@ -62,16 +77,36 @@ TEST_F(UploadListTest, RemovingAWorkCopyAsksAndCancelKeepsEntryAndFile) {
     EXPECT_TRUE(list.RemoveFromUploadList(";" + copy));
     EXPECT_TRUE(list.isEmpty());
     EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(trashed().contains("edited.jpg"));
     EXPECT_EQ(stored(), "");
 }
 
-TEST_F(UploadListTest, WorkCopyGoesWithoutQuestionWhenConfirmationIsOffEvenUnlisted) {
+// Taking a picture off the list never costs the user a picture: only a
+// listed copy the program wrote into the work folder leaves it, and only to
+// the trash. The work folder may well be a folder of the user's pictures.
+TEST_F(UploadListTest, OnlyTheProgramsOwnListedCopiesLeaveTheWorkFolder) {
     env.settings.ConfirmDeleteUploadPic = false;
-    const QString copy = work("never-listed.jpg");
-    ASSERT_TRUE(putFile(copy, "x"));
+    env.settings.WorkFolder = env.path("My Pictures");
+    const QString users = work("users.jpg");
+    ASSERT_TRUE(putFile(users, "the user's picture"));
+    list.AddToUploadList(users);
+    const QString unlisted = programCopy("unlisted.jpg");
+    const QString replaced = programCopy("replaced.jpg");
+    ASSERT_TRUE(QFile::remove(replaced));
+    ASSERT_TRUE(putFile(replaced, "the user's picture under that name"));
+    list.AddToUploadList(replaced);
+    const QString copy = programCopy("copy.jpg");
+    list.AddToUploadList(copy);
+
     test::ScriptedMessages messages(true);
-    EXPECT_TRUE(list.RemoveFromUploadList(copy));
+    for (const QString& path : {users, unlisted, replaced, copy})
+        EXPECT_TRUE(list.RemoveFromUploadList(path));
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(fileBytes(users), "the user's picture");
+    EXPECT_EQ(fileBytes(unlisted), "edited for the frame");
+    EXPECT_EQ(fileBytes(replaced), "the user's picture under that name");
     EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(trashed().contains("copy.jpg"));
     EXPECT_TRUE(messages.log.isEmpty());
 }
 
@@ -123,8 +158,7 @@ TEST_F(UploadListTest, UpdateFollowsRenamesAndDeletionsAndAlwaysSaves) {
 }
 
 TEST_F(UploadListTest, DeletingAListedWorkCopyAnsweredCancelStillSaves) {
-    const QString copy = work("e.jpg");
-    ASSERT_TRUE(putFile(copy, "x"));
+    const QString copy = programCopy("e.jpg");
     list.AddToUploadList(copy);
     ASSERT_TRUE(putFile(list.listFilePath(), "stale\r\n"));
     test::ScriptedMessages messages(true);
@@ -148,3 +182,44 @@ TEST_F(UploadListTest, LoadsWhatWasSavedMarksIncludedAndToleratesMissingFile) {
 }
 
 } // namespace
+
+// Every entry is one line of "upload.dat": a name with a line break would
+// come back as two broken entries, so it is refused with a message.
+TEST_F(UploadListTest, NamesWithLineBreaksAreRefusedWithAMessage) {
+    list.AddToUploadList("/p/a.jpg");
+    test::ScriptedMessages messages(true);
+    for (const char* name : {"/p/two\nlines.jpg", "/p/two\r\nlines.jpg", ";/p/cr\r.jpg"})
+        list.AddToUploadList(QString::fromUtf8(name));
+    EXPECT_EQ(list.entries(), QStringList{"/p/a.jpg"});
+    ASSERT_EQ(messages.shown.size(), 3);
+    EXPECT_EQ(messages.shown[0], "The picture \"two lines.jpg\" can't be put on the upload list "
+                                 "because its name holds a line break. Rename it, then tick it "
+                                 "again.");
+    // A move to such a name takes the entry off the list.
+    list.UpdateUploadFile("/p/a.jpg", "/q/new\nfolder/a.jpg");
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(messages.shown.size(), 4);
+    EXPECT_EQ(stored(), "");
+}
+
+// A list is written whole or not at all, and read whole or not at all: one
+// over the limit never comes back with its last path torn.
+TEST(TextListFile, ListsOverTheLimitAreNeitherWrittenNorReadInPart) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/upload.dat";
+    ASSERT_TRUE(WriteTextList(path, {"/p/first.jpg"}));
+    QStringList big;
+    QByteArray bytes;
+    const QString name = "/pictures/" + QString(100, 'x') + "/IMG_%1.jpg";
+    for (int i = 0; bytes.size() <= kMaxTextListBytes; ++i) {
+        big << name.arg(i);
+        bytes += big.last().toUtf8() + "\r\n";
+    }
+    EXPECT_FALSE(WriteTextList(path, big));
+    EXPECT_EQ(fileBytes(path), "/p/first.jpg\r\n");
+
+    ASSERT_TRUE(putFile(path, bytes));
+    QStringList lines{"kept?"};
+    EXPECT_FALSE(ReadTextList(path, &lines));
+    EXPECT_TRUE(lines.isEmpty());
+}

@@ -4,6 +4,7 @@
 #include "foundation/Progress.h"
 #include "foundation/QFileRoutine.h"
 #include "support/ScriptedMessages.h"
+#include "upload/RunFolder.h"
 #include "upload/UploadList.h"
 #include "upload/UploadPictures.h"
 #include "upload/UploadRun.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -75,7 +77,8 @@ protected:
         env.folders.programFolder = env.path("program/");
         QDir().mkpath(env.folders.programFolder);
         qputenv("PALVO_RECORD_FILE", record.toUtf8());
-        qputenv("PALVO_RECORD_DETAILS", PreparedListPath().toUtf8());
+        // The library notes the size of each file it is handed as it finds it.
+        qputenv("PALVO_RECORD_DETAILS", env.path("no list").toUtf8());
         qunsetenv("PALVO_RECORD_RESULT");
         CancelRequested = false;
     }
@@ -90,9 +93,10 @@ protected:
         return QString::fromUtf8(fileBytes(record)).split('\n', Qt::SkipEmptyParts);
     }
     QStringList recordedCalls() const { return recorded().filter("UploadImagesToServer"); }
-    // Files the run may have left at the top of the temporary folder.
+    // What a run may have left in the temporary folder: prepared files and
+    // its own folder.
     static QStringList preparedInTemp() {
-        return QDir(TempFolder()).entryList({"*.jpg", "~plvlist.dat"}, QDir::Files);
+        return QDir(TempFolder()).entryList({"*.jpg", "palvo-run-*"}, QDir::Files | QDir::Dirs);
     }
     void listThree(bool middleReadable) {
         list.AddToUploadList(picture("one.jpg", {800, 600}));
@@ -114,10 +118,14 @@ TEST_F(UploadRunTest, SkippingTheUnreadableMiddlePictureUploadsTheOtherTwoInOrde
     const UploadRunResult result = UploadSelectionList(context);
 
     EXPECT_EQ(messages.asked, QStringList{"Error: " + kSkip1 + before.at(1) + "\n\n" + kSkip2});
-    const QString tmp = TempFolder();
+    // Prepared in a private folder of the run's own.
+    ASSERT_EQ(result.handed.size(), 2);
+    const QString tmp = folderOf(result.handed.at(0));
+    EXPECT_TRUE(tmp.startsWith(TempFolder() + "palvo-run-")) << tmp.toStdString();
+    EXPECT_EQ(tmp.count('/'), TempFolder().count('/') + 1);
     ASSERT_EQ(result.handed, (QStringList{tmp + "one.jpg", tmp + "three.jpg"}));
     const QStringList lines = recorded();
-    ASSERT_EQ(lines.size(), 5) << lines.join("\n").toStdString();
+    ASSERT_EQ(lines.size(), 3) << lines.join("\n").toStdString();
     EXPECT_EQ(lines.at(0), "UploadImagesToServer Palvo Sender;1.0.4.3;upload;Upload Images to "
                            "Palvo;" +
                                tmp + "one.jpg|" + tmp + "three.jpg|;0;0;640|320|;480|240|");
@@ -126,8 +134,6 @@ TEST_F(UploadRunTest, SkippingTheUnreadableMiddlePictureUploadsTheOtherTwoInOrde
     EXPECT_FALSE(lines.at(1).endsWith(" -1"));
     EXPECT_TRUE(lines.at(2).startsWith("Present " + tmp + "three.jpg "));
     EXPECT_FALSE(lines.at(2).endsWith(" -1"));
-    EXPECT_EQ(lines.mid(3),
-              (QStringList{"Listed " + tmp + "one.jpg", "Listed " + tmp + "three.jpg"}));
 
     EXPECT_EQ(result.outcome, UploadOutcome::Uploaded);
     EXPECT_EQ(result.libraryResult, 2);
@@ -188,20 +194,42 @@ TEST_F(UploadRunTest, MissingLibraryIsReportedAndCountsAsFailure) {
     EXPECT_EQ(list.entries(), before);
 }
 
-TEST_F(UploadRunTest, PreparedFilesLeftByACrashedRunGoBeforeAnythingIsPrepared) {
+// The temporary folder is shared: only the run's own folder and the
+// folders that dead runs of this user left are the run's to delete.
+TEST_F(UploadRunTest, OnlyTheRunsOwnFolderAndThoseOfDeadRunsAreDeleted) {
     const QString tmp = TempFolder();
-    ASSERT_TRUE(putFile(tmp + "one.jpg", "left by a crash"));
-    ASSERT_TRUE(putFile(tmp + "older.jpg", "left by a crash"));
+    const QString mine = env.path("mine");
+    ASSERT_TRUE(putFile(mine + "/holiday.jpg", "the user's picture"));
+    // A list planted where earlier versions kept theirs, naming the user's picture.
+    ASSERT_TRUE(putFile(tmp + "~plvlist.dat", (mine + "/holiday.jpg\r\n").toUtf8()));
+    // A link dressed as a run folder, pointing at the user's folder.
+    ASSERT_TRUE(QFile::link(mine, tmp + "palvo-run-link00"));
+    // A folder of that name that is not private.
+    ASSERT_TRUE(putFile(tmp + "palvo-run-open00/kept.jpg", "x"));
+    // A run that is still going, in this process or another.
+    RunFolder live;
+    ASSERT_TRUE(live.isValid());
+    ASSERT_TRUE(putFile(live.path() + "being-uploaded.jpg", "x"));
+    // What a run that died left: its folder, which nobody holds any more.
+    const QString dead = tmp + "palvo-run-dead00/";
+    ASSERT_TRUE(putFile(dead + "one.jpg", "left by a crash"));
     ASSERT_TRUE(
-        putFile(PreparedListPath(), (tmp + "one.jpg\r\n" + tmp + "older.jpg\r\n").toUtf8()));
+        QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
     list.AddToUploadList(picture("one.jpg", {800, 600}));
     ScriptedMessages messages(true);
     const UploadRunResult result = UploadSelectionList(context);
-    // The name was free again: the old file had gone first.
-    EXPECT_EQ(result.handed, QStringList{tmp + "one.jpg"});
-    EXPECT_EQ(recorded().filter("Listed"), QStringList{"Listed " + tmp + "one.jpg"});
-    EXPECT_FALSE(QFile::exists(tmp + "older.jpg"));
-    EXPECT_FALSE(QFile::exists(PreparedListPath()));
+    EXPECT_EQ(result.outcome, UploadOutcome::Uploaded);
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_EQ(fileBytes(mine + "/holiday.jpg"), "the user's picture");
+    EXPECT_TRUE(QFileInfo(tmp + "palvo-run-link00").isSymLink());
+    EXPECT_TRUE(QFile::exists(tmp + "palvo-run-open00/kept.jpg"));
+    EXPECT_TRUE(QFile::exists(live.path() + "being-uploaded.jpg"));
+    EXPECT_TRUE(QFile::exists(tmp + "~plvlist.dat"));
+
+    QFile::remove(tmp + "~plvlist.dat");
+    QFile::remove(tmp + "palvo-run-link00");
+    QDir(tmp + "palvo-run-open00").removeRecursively();
 }
 
 TEST_F(UploadRunTest, CancelStopsBeforeTheLibraryAndDeletesWhatWasPreparedAhead) {
@@ -222,6 +250,78 @@ TEST_F(UploadRunTest, CancelStopsBeforeTheLibraryAndDeletesWhatWasPreparedAhead)
     EXPECT_FALSE(host.events.join("\n").contains("[Cancel]"));
     EXPECT_EQ(preparedInTemp(), QStringList());
     CancelRequested = false;
+}
+
+// Cancel confirmed while the last picture is being prepared (the run lets
+// window messages through as it waits for it): nothing is uploaded, and the
+// picture's end, good or bad, asks nothing.
+TEST_F(UploadRunTest, CancelConfirmedWhileTheLastPictureIsPreparedStopsTheRun) {
+    const QString large = pictures.path() + "/large.png";
+    ASSERT_TRUE(gradientImage(4000, 3000).save(large));
+    const QByteArray whole = fileBytes(large);
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "good");
+        ASSERT_TRUE(putFile(large, damaged ? whole.left(whole.size() * 9 / 10) : whole));
+        // The cancel has to come while the run waits for the last picture;
+        // when that picture happened to be ready already, the run goes again.
+        bool cancelledWhileWaiting = false;
+        for (int attempt = 0; attempt < 20 && !cancelledWhileWaiting; ++attempt) {
+            list.clear();
+            list.AddToUploadList(picture("small.jpg", {320, 240}));
+            list.AddToUploadList(large);
+            QFile::remove(record);
+            host.events.clear();
+            int callsForLast = 0;
+            host.onProcessEvents = [&] {
+                if (!host.events.isEmpty() && host.events.last().startsWith("progress 1/2") &&
+                    ++callsForLast == 2) {
+                    CancelRequested = true;
+                    cancelledWhileWaiting = true;
+                }
+            };
+            ScriptedMessages messages(true);
+            if (damaged)
+                messages.answers = {mrOK}; // skip it, when asked
+            const UploadRunResult result = UploadSelectionList(context);
+            if (!cancelledWhileWaiting) {
+                EXPECT_EQ(result.outcome, UploadOutcome::Uploaded);
+                continue;
+            }
+            EXPECT_EQ(result.outcome, UploadOutcome::Cancelled);
+            EXPECT_TRUE(recorded().isEmpty()) << recorded().join("\n").toStdString();
+            EXPECT_TRUE(messages.log.isEmpty()) << messages.texts().join("\n").toStdString();
+            EXPECT_EQ(list.count(), 2);
+        }
+        EXPECT_TRUE(cancelledWhileWaiting);
+        CancelRequested = false;
+    }
+}
+
+// The progress window is not modal: the Upload button, the site menu and the
+// keys stay within reach while the run prepares. A second upload command
+// then does nothing, and every picture goes once.
+TEST_F(UploadRunTest, SecondUploadCommandDuringTheRunDoesNothing) {
+    list.AddToUploadList(picture("a.jpg", {800, 600}));
+    list.AddToUploadList(picture("b.jpg", {640, 480}));
+    UploadOutcome nested = UploadOutcome::Uploaded;
+    bool nestedRan = false;
+    host.onProcessEvents = [&] {
+        if (nestedRan)
+            return;
+        nestedRan = true;
+        EXPECT_TRUE(UploadCommandRunning());
+        nested = btnUploadClick(context).outcome;
+    };
+    ScriptedMessages messages(true);
+    const UploadRunResult result = btnUploadClick(context);
+    EXPECT_TRUE(nestedRan);
+    EXPECT_EQ(nested, UploadOutcome::NotStarted);
+    EXPECT_EQ(result.outcome, UploadOutcome::Uploaded);
+    ASSERT_EQ(recordedCalls().size(), 1);
+    EXPECT_EQ(host.events.count("Keypreparation"), 1);
+    EXPECT_EQ(host.events.count("endKeypreparation"), 1);
+    EXPECT_EQ(host.events.count("settle"), 1);
+    EXPECT_FALSE(UploadCommandRunning());
 }
 
 TEST_F(UploadRunTest, EverythingSkippedStillCallsTheLibraryWithEmptyLists) {
@@ -262,7 +362,9 @@ TEST_F(UploadRunTest, EmptyListOffersTheFolderAndRunsUnderTheBusyGate) {
     messages.answers = {mrOK};
     const UploadRunResult result = btnUploadClick(context);
     EXPECT_EQ(result.outcome, UploadOutcome::Uploaded);
-    EXPECT_EQ(result.handed, (QStringList{TempFolder() + "b.jpg", TempFolder() + "a.jpg"}));
+    ASSERT_EQ(result.handed.size(), 2);
+    EXPECT_EQ(fileNameOf(result.handed.at(0)), "b.jpg");
+    EXPECT_EQ(fileNameOf(result.handed.at(1)), "a.jpg");
     EXPECT_EQ(host.events.first(), "settle");
     EXPECT_EQ(host.events.at(1), "Keypreparation");
     EXPECT_EQ(host.events.last(), "endKeypreparation");

@@ -18,6 +18,7 @@ UploadProgressDialog::UploadProgressDialog(QWidget* parent, const QString& title
     lblStatus->setObjectName("lblStatus");
     lblStatus->setTextFormat(Qt::PlainText); // holds file names
     lblStatus->setMinimumWidth(360);
+    lblStatus->setWordWrap(true); // a long name or notice takes another line, never cut
     lblBytes = new QLabel(this);
     lblBytes->setObjectName("lblBytes");
     pbProgress = new QProgressBar(this);

@@ -155,19 +155,6 @@ void sparkle(Pen& pen, QPointF c, qreal r) {
              art::kWarm);
 }
 
-void checkBox(Pen& pen, const QRectF& r, bool ticked) {
-    if (ticked) {
-        pen.fill(roundedRect(r, 2.2), art::kBlue);
-        const QPointF o = r.topLeft();
-        const qreal s = r.width();
-        pen.stroke(polyline({o + QPointF(s * 0.24, s * 0.52), o + QPointF(s * 0.43, s * 0.71),
-                             o + QPointF(s * 0.77, s * 0.31)}),
-                   Qt::white, 2.0);
-    } else {
-        pen.fillStroke(roundedRect(r, 2.2), Qt::white, art::kSlate, 1.5);
-    }
-}
-
 void draw(Pen& pen, Glyph glyph) {
     QPainter& p = pen.painter();
     switch (glyph) {
@@ -195,15 +182,15 @@ void draw(Pen& pen, Glyph glyph) {
         pen.stroke(polyline({{12, 16.5}, {12, 4.5}}), art::kBlue, 2.4);
         pen.stroke(polyline({{7.2, 9.3}, {12, 4.5}, {16.8, 9.3}}), art::kBlue, 2.4);
         break;
+    // Commands, not check boxes in a state: a double tick ("tick them all")
+    // and the sign for none.
     case Glyph::SelectAll:
-        checkBox(pen, QRectF(8.5, 2.5, 12.5, 12.5), true);
-        pen.fill(roundedRect(QRectF(2, 8, 14, 14), 2.8), Qt::white);
-        checkBox(pen, QRectF(3, 9, 12.5, 12.5), true);
+        pen.stroke(polyline({{2.5, 12.5}, {6.5, 16.8}, {14, 7}}), art::kBlue, 2.4);
+        pen.stroke(polyline({{10.2, 15.2}, {11.8, 16.8}, {21.5, 7}}), art::kBlue, 2.4);
         break;
     case Glyph::DeselectAll:
-        checkBox(pen, QRectF(8.5, 2.5, 12.5, 12.5), false);
-        pen.fill(roundedRect(QRectF(2, 8, 14, 14), 2.8), Qt::white);
-        checkBox(pen, QRectF(3, 9, 12.5, 12.5), false);
+        pen.stroke(circle(QPointF(12, 12), 7.8), art::kSlate, 2.2);
+        pen.stroke(polyline({{6.5, 17.5}, {17.5, 6.5}}), art::kSlate, 2.2);
         break;
     case Glyph::Previous:
     case Glyph::Next: {

@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 namespace palvo {
 
@@ -30,13 +33,39 @@ QColor FolderRows::rowTextColour(int row) const {
     return row == hoverRow ? QColor(255, 209, 24) : palette().color(QPalette::Text);
 }
 
+QString FolderRows::hintAt(QPoint position) const {
+    const int row = rowAt(position);
+    return row < 0 ? QString() : QDir::toNativeSeparators(folders[row]);
+}
+
+bool FolderRows::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString hint = hintAt(help->pos());
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        // Shown for the row's strip only, so moving to the next row shows its own.
+        const int row = rowAt(help->pos());
+        QToolTip::showText(help->globalPos(), hint, this,
+                           QRect(0, row * kRowHeight, width(), kRowHeight));
+    }
+    return true;
+}
+
 void FolderRows::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
     for (int row = 0; row < folders.size(); ++row) {
         const int top = row * kRowHeight;
-        if (row == selectedRow)
+        // As in a menu, the row under the pointer is a dark band its gold
+        // name stands out on.
+        if (row == hoverRow)
+            p.fillRect(QRect(0, top, width(), kRowHeight), QColor(0x1C, 0x4A, 0x7E));
+        else if (row == selectedRow)
             p.fillRect(QRect(0, top, width(), kRowHeight), QColor(235, 240, 250));
         icon.paint(&p, QRect(6, top + 2, 16, 16));
         p.setPen(rowTextColour(row));
@@ -86,6 +115,16 @@ TpopFolder::TpopFolder(QStringList& recentFolders, QWidget* parent)
     timer_.setInterval(180);
     connect(&timer_, &QTimer::timeout, this, [this] { checkPointer(QCursor::pos()); });
     timer_.start();
+}
+
+void TpopFolder::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // A menu's frame: a grey hairline with a lighter line inside it.
+    QPainter p(this);
+    p.setPen(QColor(0xA9, 0xB4, 0xC2));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setPen(QColor(0xEE, 0xF2, 0xF7));
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
 void TpopFolder::checkPointer(QPoint globalPointer) {

@@ -20,19 +20,24 @@ public:
     static constexpr int kRowHeight = 22;
     [[nodiscard]] int rowAt(QPoint position) const;
     [[nodiscard]] QColor rowTextColour(int row) const;
+    // The hint of the row at the position: the folder's whole path; empty
+    // away from the rows.
+    [[nodiscard]] QString hintAt(QPoint position) const;
 
 Q_SIGNALS:
     void rowReleased(int row, Qt::MouseButton button, QPoint globalPosition);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };
 
-// The recent-folders pop-up: borderless, 228 x 234, white, a copy of the
-// recent folders. Any release over a row loads that folder (through
+// The recent-folders pop-up: borderless, 228 x 234, white and framed like a
+// menu, a copy of the recent folders, each row hinting its whole path. Any
+// release over a row loads that folder (through
 // loadDirectory) and closes with OK; a right release offers "Remove folder
 // from list"; the pop-up closes itself (Cancel) once the pointer has left it.
 class TpopFolder : public QDialog {
@@ -53,6 +58,9 @@ public:
     [[nodiscard]] bool enteredOnce() const { return enteredOnce_; }
     // The 180 ms timer that watches the pointer.
     QTimer& closeTimer() { return timer_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rowReleased(int row, Qt::MouseButton button, QPoint globalPosition);

@@ -6,7 +6,6 @@
 #include "library/GridArtwork.h"
 #include "library/TextRoutines.h"
 
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -115,6 +114,7 @@ void TQCheckThumbGrid::setColours256(bool on) {
 void TQCheckThumbGrid::applyMainWindowLook() {
     ThumbnailAlwaysAddBorder = false;
     CenterText = true;
+    StretchColumns = true;
     ThumbnailColorSelected = QColor(213, 213, 213);
     ThumbnailColorUnselected = Qt::white;
     GridColor = QColor(244, 244, 244);
@@ -131,6 +131,17 @@ void TQCheckThumbGrid::applyMainWindowLook() {
     f.setBold(true);
     setFont(f);
     setFrameShape(QFrame::NoFrame);
+    // A handle that stands out from its groove, without arrow buttons.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #EDF1F6; width: 12px; margin: 0; border: none; }"
+        "QScrollBar::handle:vertical { background: #9AA8BA; min-height: 28px;"
+        " border-radius: 4px; margin: 2px; }"
+        "QScrollBar::handle:vertical:hover { background: #6F8096; }"
+        "QScrollBar::handle:vertical:pressed { background: #2B6CB0; }"
+        "QScrollBar::handle:vertical:disabled { background: #DDE3EA; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none;"
+        " background: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     look_.width = 90;
     look_.height = 75;
     setThumbDisplayType(TThumbDisplayType::tdtLargeIcon);
@@ -146,8 +157,18 @@ void TQCheckThumbGrid::setAttachedIEFunctions(TIEFunctions* functions) {
     cache_->setFunctions(functions_);
 }
 
+int TQCheckThumbGrid::drawingFontPixels() const {
+    const int perInch = logicalDpiY();
+    if (!fontChosen_)
+        return fontPixelsFor(kSurfaceDefaultFontPoints, perInch);
+    const QFont f = font();
+    const double points =
+        f.pointSizeF() > 0 ? f.pointSizeF() : fontPointsFor(f.pixelSize(), perInch);
+    return fontPixelsFor(points, perInch);
+}
+
 void TQCheckThumbGrid::updateCellSize() {
-    const int fontPixels = QFontInfo(font()).pixelSize();
+    const int fontPixels = drawingFontPixels();
     colWidth_ = std::max(1, columnWidthFor(look_.displayType, look_.width, filenameTextWidth_));
     rowHeight_ = std::max(1, rowHeightFor(look_.displayType, look_.height, fontPixels));
     cache_->setThumbnailSize(look_.width, look_.height);
@@ -190,6 +211,8 @@ void TQCheckThumbGrid::updateScrollBar() {
     const bool was = programmaticScroll_;
     programmaticScroll_ = true;
     bar->setRange(0, std::max(0, rowCount_ - visible));
+    // With nothing to scroll the handle fills the groove: shown quiet then.
+    bar->setEnabled(bar->maximum() > 0);
     bar->setPageStep(visible);
     bar->setSingleStep(1);
     programmaticScroll_ = was;
@@ -197,7 +220,10 @@ void TQCheckThumbGrid::updateScrollBar() {
 }
 
 QRect TQCheckThumbGrid::CellRect(int column, int row) const {
-    return {column * colWidth_, (row - topRow_) * rowHeight_, colWidth_, rowHeight_};
+    const int pane = StretchColumns ? viewport()->width() : 0;
+    const int left = columnLeft(column, colCount_, colWidth_, pane);
+    return {left, (row - topRow_) * rowHeight_,
+            columnLeft(column + 1, colCount_, colWidth_, pane) - left, rowHeight_};
 }
 
 QRect TQCheckThumbGrid::ItemRect(int index) const {
@@ -413,6 +439,8 @@ void TQCheckThumbGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateColumns();
     updateScrollBar();
+    if (StretchColumns)
+        viewport()->update();
 }
 
 // ------------------------------------------------------------------ mouse and keys
@@ -420,7 +448,8 @@ void TQCheckThumbGrid::resizeEvent(QResizeEvent* event) {
 int TQCheckThumbGrid::itemAtPoint(QPoint position) const {
     if (position.x() < 0 || position.y() < 0 || colWidth_ <= 0 || rowHeight_ <= 0)
         return -1;
-    const int column = position.x() / colWidth_;
+    const int column =
+        columnAtX(position.x(), colCount_, colWidth_, StretchColumns ? viewport()->width() : 0);
     const int row = position.y() / rowHeight_ + topRow_;
     return itemAt(column, row, colCount_, itemCount_);
 }
@@ -628,9 +657,10 @@ void TQCheckThumbGrid::paintCell(QPainter& painter, int column, int row) {
     }
 
     painter.setFont(font());
+    fontChosen_ = true;
     painter.setPen(TextColor);
     const QFontMetrics metrics = painter.fontMetrics();
-    const int available = nameAvailableWidth(look_.displayType, colWidth_, filenameTextWidth_);
+    const int available = nameAvailableWidth(look_.displayType, cell.width(), filenameTextWidth_);
     if (look_.displayType != TThumbDisplayType::tdtIconInfo) {
         const QString name =
             fitNameToWidth(metrics, available, gridDisplayName(fileName, HideFileExtensions));
@@ -697,17 +727,20 @@ TQCheckThumbGrid::Thumb TQCheckThumbGrid::thumbnailFor(const QString& fileName) 
         thumb.kind = Thumb::Ready;
         return thumb;
     }
-    if (failed_.contains(fileName)) {
-        thumb.kind = Thumb::Error;
-        return thumb;
+    if (const auto failed = failed_.constFind(fileName); failed != failed_.cend()) {
+        if (!retryAfterFailure(fileName, *failed, unreachableFolder_)) {
+            thumb.kind = Thumb::Error;
+            return thumb;
+        }
+        failed_.erase(failed);
     }
     if (pending_.contains(fileName))
         return thumb;
     const ThumbnailPlan plan =
         planThumbnail(fileName, SupportedFormats, NonSupportedFormatThumb, unreachableFolder_);
     if (plan.error) {
+        failed_.insert(fileName, failureStamp(fileName, unreachableFolder_));
         unreachableFolder_ = unreachableFolderAfterError(fileName, unreachableFolder_);
-        failed_.insert(fileName);
         thumb.kind = Thumb::Error;
         return thumb;
     }
@@ -779,17 +812,22 @@ void TQCheckThumbGrid::startJob(const Job& job) {
         thread_local TIEFunctions functions;
         thread_local const bool lowered = lowerWorkerPriority();
         (void)lowered;
+        // Taken before the read, so a file that grows during it is tried again.
+        const FileStamp stamp = fileStampOf(job.file);
         QImage image;
         const bool ok = LoadThumbnailImage(functions, job.source, look, image);
         QMetaObject::invokeMethod(
             this,
-            [this, job, image, ok, look, generation] { jobDone(job, image, ok, look, generation); },
+            [this, job, image, ok, look, generation, stamp] {
+                jobDone(job, image, ok, look, generation, stamp);
+            },
             Qt::QueuedConnection);
     });
 }
 
 void TQCheckThumbGrid::jobDone(const Job& job, const QImage& image, bool ok,
-                               const ThumbnailLook& look, quint64 generation) {
+                               const ThumbnailLook& look, quint64 generation,
+                               const FileStamp& stamp) {
     --inFlight_;
     pending_.remove(job.file);
     if (look == look_) {
@@ -799,7 +837,7 @@ void TQCheckThumbGrid::jobDone(const Job& job, const QImage& image, bool ok,
             if (job.source == job.file && cache_->DiskCacheMaxCacheCount > 0)
                 cache_->AddToDiskCache(image, job.file);
         } else if (!job.precache) {
-            failed_.insert(job.file);
+            failed_.insert(job.file, stamp);
             unreachableFolder_ = unreachableFolderAfterError(job.file, unreachableFolder_);
         }
     }

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -50,6 +51,9 @@ public:
     bool HighlightCurrentCell = true;
     bool ThumbnailAlwaysAddBorder = true;
     bool CenterText = false;
+    // The columns share the pane's whole width (each at least the column
+    // width), so names get the room and no strip is left beside the cells.
+    bool StretchColumns = false;
     bool HideFileExtensions = false;
     QColor ThumbnailColorSelected{0, 0, 128};
     QColor ThumbnailColorUnselected{244, 244, 244};
@@ -64,7 +68,7 @@ public:
     bool BlockDrawing = false;
     void setColours256(bool on);
     // The main window's look: the project's artwork, white cells, grey grid,
-    // Tahoma bold 9 pixels, large icons, centred names.
+    // Tahoma bold 9 pixels, large icons, centred names, stretched columns.
     void applyMainWindowLook();
 
     // The list shown (not owned); nullptr detaches.
@@ -168,6 +172,9 @@ private:
         QImage image;
     };
     void updateCellSize();
+    // F: the height in pixels of the font the cells are drawn with; until the
+    // first cell is painted that is the drawing surface's default font.
+    [[nodiscard]] int drawingFontPixels() const;
     void updateColumns();
     void updateScrollBar();
     void setTopRow(int row, bool byUser);
@@ -192,7 +199,7 @@ private:
     void dispatch();
     void startJob(const Job& job);
     void jobDone(const Job& job, const QImage& image, bool ok, const ThumbnailLook& look,
-                 quint64 generation);
+                 quint64 generation, const FileStamp& stamp);
     // Items of the rows on show (and the one below), first and one past last.
     [[nodiscard]] std::pair<int, int> visibleItems() const;
     [[nodiscard]] bool visibleItem(const QString& fileName) const;
@@ -213,6 +220,7 @@ private:
     int itemCount_ = 0;
     QSet<int> selected_;
     bool updating_ = false;
+    bool fontChosen_ = false;
     bool checkClick_ = false;
     bool pressInvalid_ = false;
     bool extending_ = false;
@@ -225,7 +233,9 @@ private:
     int inFlight_ = 0;
     QSet<QString> pending_;
     QList<Job> wanted_;
-    QSet<QString> failed_;
+    // Thumbnails that failed, with their file as it was then; a changed file
+    // is tried again at its next paint.
+    QHash<QString, FileStamp> failed_;
     bool dispatchQueued_ = false;
     bool precacheInFlight_ = false;
     bool programmaticScroll_ = false;

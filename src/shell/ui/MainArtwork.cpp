@@ -25,19 +25,35 @@ void setGlyph(QToolButton* button, Glyph glyph, int size, Qt::ToolButtonStyle st
         button->setToolTip(button->text());
 }
 
-// The folder strip's two commands as wide, softly shaded buttons.
+// A framed, softly shaded button that brightens its edge under the pointer.
+// `box` holds the frame's radius, padding and weight.
+void shadeButton(QToolButton* button, const char* box) {
+    button->setAutoRaise(false);
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid #C6D2E0; color: #1C4A7E; %1"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                       " stop:0 #FFFFFF, stop:1 #EAF1F9); }"
+                       "QToolButton:hover { border-color: #2B6CB0;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                       " stop:0 #FFFFFF, stop:1 #DCEAF8); }"
+                       "QToolButton:pressed { background: #D4E4F5; }"
+                       "QToolButton:disabled { color: #A9B1BB; border-color: #DDE3EA;"
+                       " background: #F7F9FB; }")
+            .arg(QLatin1String(box)));
+}
+
+// The folder strip's two commands as wide buttons.
 void makeWide(QToolButton* button) {
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFixedHeight(44);
-    button->setAutoRaise(false);
-    button->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid #C6D2E0; border-radius: 6px; padding: 2px 10px;"
-        " text-align: left; font-weight: bold; color: #1C4A7E;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #EAF1F9); }"
-        "QToolButton:hover { border-color: #2B6CB0;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #DCEAF8); }"
-        "QToolButton:pressed { background: #D4E4F5; }"
-        "QToolButton:disabled { color: #A9B1BB; border-color: #DDE3EA; background: #F7F9FB; }"));
+    shadeButton(button, "border-radius: 6px; padding: 2px 10px; text-align: left;"
+                        " font-weight: bold;");
+}
+
+// The selection bar's commands as small framed buttons.
+void makeSmall(QToolButton* button) {
+    button->setFixedHeight(26);
+    shadeButton(button, "border-radius: 4px; padding: 1px 9px 1px 5px;");
 }
 
 // The status bar's small logo: the service's mark, coloured or greyed.
@@ -61,8 +77,10 @@ void TfrmMain::ApplyArtwork() {
     setGlyph(btnUpload, Glyph::Upload, 32, Qt::ToolButtonTextBesideIcon);
     makeWide(BtnOpenFolder);
     makeWide(btnUpload);
-    setGlyph(btnSelectAll, Glyph::SelectAll, 20, Qt::ToolButtonTextBesideIcon);
-    setGlyph(btndeselectall, Glyph::DeselectAll, 20, Qt::ToolButtonTextBesideIcon);
+    setGlyph(btnSelectAll, Glyph::SelectAll, 18, Qt::ToolButtonTextBesideIcon);
+    setGlyph(btndeselectall, Glyph::DeselectAll, 18, Qt::ToolButtonTextBesideIcon);
+    makeSmall(btnSelectAll);
+    makeSmall(btndeselectall);
     setGlyph(btnPrevious, Glyph::Previous, 22, Qt::ToolButtonIconOnly);
     setGlyph(btnNext, Glyph::Next, 22, Qt::ToolButtonIconOnly);
     setGlyph(btnPalvoOn, Glyph::ReceiverView, 22, Qt::ToolButtonIconOnly);

@@ -243,6 +243,10 @@ void TfrmMain::Keypreparation(bool resolveChanges) {
 }
 
 void TfrmMain::endKeypreparation() {
+    // The upload command lets window messages through while it runs: what
+    // runs meanwhile (a press on the grid, a command) can't open its gate.
+    if (UploadCommandRunning())
+        return;
     KeyPreview = true;
     // Deferred work held back by the gate may go on.
     scheduleIdle();

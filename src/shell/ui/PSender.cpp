@@ -1,5 +1,6 @@
 #include "shell/ui/PSender.h"
 
+#include "foundation/DebugLog.h"
 #include "foundation/Version.h"
 #include "shell/CommandLine.h"
 #include "shell/ui/MainUnit.h"
@@ -69,6 +70,7 @@ int PSender(int argc, char** argv) {
     QApplication::setApplicationName(QLatin1String(kDefaultProgramName));
     QApplication::setApplicationVersion(FileVersionText());
     QImageReader::setAllocationLimit(1024);
+    installQtMessageLog();
 
     const QStringList arguments = AbsoluteFileArguments(QApplication::arguments().mid(1));
 
