@@ -122,7 +122,7 @@ TEST_F(Geometry, ClosingInFullScreenStoresNothingOfTheGeometry) {
 TEST_F(Geometry, ShrinkingBelowTheGridNarrowsTheLeftPanel) {
     addPictures();
     auto w = start();
-    ASSERT_FALSE(w->currentFile().isEmpty());
+    ASSERT_FALSE(w->CurrentFile().isEmpty());
     w->splitter->setSizes({600, 347});
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->LeftPanel->width() == 600; }));
     w->resize(520, w->height());
@@ -148,7 +148,7 @@ TEST_F(Geometry, ShrinkingBelowTheGridNarrowsTheLeftPanel) {
 
 TEST_F(Geometry, WithoutACurrentPictureResizingLeavesThePanel) {
     auto w = start();
-    ASSERT_TRUE(w->currentFile().isEmpty());
+    ASSERT_TRUE(w->CurrentFile().isEmpty());
     const int remembered = w->panelWidthToRestore();
     w->splitter->setSizes({600, 347});
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->LeftPanel->width() == 600; }));

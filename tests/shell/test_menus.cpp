@@ -40,7 +40,7 @@ protected:
         w->show();
         ASSERT_TRUE(finished.wait(10000));
         ASSERT_TRUE(settle());
-        ASSERT_EQ(w->currentFile(), pic(1));
+        ASSERT_EQ(w->CurrentFile(), pic(1));
     }
     void TearDown() override {
         for (QMenu* menu : w->findChildren<QMenu*>())
@@ -58,7 +58,7 @@ protected:
     void emptyFolder() {
         w->library().Change2Directory(empty.path());
         ASSERT_TRUE(settle());
-        ASSERT_TRUE(w->currentFile().isEmpty());
+        ASSERT_TRUE(w->CurrentFile().isEmpty());
     }
 
     // A menu's items as "name|text", "-" for a separator and "name>" for a
@@ -218,7 +218,7 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
     w->mnuEdit->hide();
 
     // The captions follow the undo history.
-    w->undoState = {2, "Crop", 1, "Quick Fix", false};
+    w->setUndoState({2, "Crop", 1, "Quick Fix", false});
     w->mnuEdit->popup(QPoint(10, 10));
     EXPECT_EQ(w->mkUndo->text(), "Undo Crop\tCtrl+Z");
     EXPECT_EQ(w->mkRedo->text(), "Redo Quick Fix");
@@ -402,7 +402,7 @@ TEST_F(Menus, UploadPicturesRunsTheUploadCommand) {
     ASSERT_FALSE(messages.texts().isEmpty());
     EXPECT_TRUE(messages.texts().last().startsWith("An error was encountered loading the DLL"))
         << messages.texts().last().toStdString();
-    EXPECT_NE(w->btnUploadClickResult, UploadOutcome::NotStarted);
+    EXPECT_NE(w->lastUploadOutcome(), UploadOutcome::NotStarted);
     EXPECT_EQ(w->uploadList().entries(), QStringList{pic(2)}); // kept for another try
 }
 
@@ -413,14 +413,14 @@ TEST_F(Menus, AboutShowsTheAboutBoxUnderTheBusyGate) {
     QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             title = box->metaObject()->className();
-            keysOffMeanwhile = !w->KeyPreview;
+            keysOffMeanwhile = !w->keyPreview();
             box->reject();
         }
     });
     w->mkAbout->trigger();
     EXPECT_EQ(title, "palvo::TAboutBox");
     EXPECT_TRUE(keysOffMeanwhile);
-    EXPECT_TRUE(w->KeyPreview);
+    EXPECT_TRUE(w->keyPreview());
 }
 
 TEST_F(Menus, ExitClosesTheWindow) {
@@ -497,6 +497,6 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
     command.setVisible(false);
     w->runMenuCommand(&command);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(w->currentFile(), pic(1));
+    EXPECT_EQ(w->CurrentFile(), pic(1));
     EXPECT_EQ(w->uploadList().entries(), before);
 }

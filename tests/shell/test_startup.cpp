@@ -54,18 +54,18 @@ protected:
 TEST_F(Startup, FirstRunPlacesTheWindowAndSavesEverythingInOrderAtClose) {
     auto* w = new TfrmMain(options);
     start(*w);
-    EXPECT_FALSE(w->NotReady);
+    EXPECT_FALSE(w->notReady());
     EXPECT_EQ(w->size(), QSize(950, 690));
     EXPECT_EQ(w->pos(), QPoint(0, 0));
     EXPECT_FALSE(w->isMaximized());
     EXPECT_EQ(w->GetCurrentFolder(), pictures.path() + "/");
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
     // The automatic update check runs at an idle moment, without a library here.
-    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->UpdateCheckPending && !w->FirstIdlePending; }));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->updateCheckPending() && !w->firstIdlePending(); }));
     EXPECT_EQ(messages.texts(),
               QStringList{"An error was encountered loading the DLL, libQUpload.so."});
-    EXPECT_FALSE(w->FirstIdlePending);
-    EXPECT_FALSE(w->UpdateCheckPending);
+    EXPECT_FALSE(w->firstIdlePending());
+    EXPECT_FALSE(w->updateCheckPending());
 
     w->navigation().RecentFolders = {"/p/"};
     w->close();
@@ -114,11 +114,11 @@ TEST_F(Startup, SmallScreenCentresAndMaximises) {
     options.screenSize = QSize(800, 600);
     TfrmMain w(options);
     start(w);
-    EXPECT_EQ(w.settings.SPWidth, 630);
-    EXPECT_EQ(w.settings.SPHeight, 450);
-    EXPECT_EQ(w.settings.SPLeft, 85);
-    EXPECT_EQ(w.settings.SPTop, 75);
-    EXPECT_TRUE(w.settings.SPMax);
+    EXPECT_EQ(w.settings().SPWidth, 630);
+    EXPECT_EQ(w.settings().SPHeight, 450);
+    EXPECT_EQ(w.settings().SPLeft, 85);
+    EXPECT_EQ(w.settings().SPTop, 75);
+    EXPECT_TRUE(w.settings().SPMax);
     EXPECT_EQ(w.LeftPanel->minimumWidth(), 255);
 }
 
@@ -129,7 +129,7 @@ TEST_F(Startup, ClosingBeforeStartUpFinishedSavesNoSettings) {
     QTimer::singleShot(200, w, [w] { w->close(); });
     w->show();
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_TRUE(w->NotReady);
+    EXPECT_TRUE(w->notReady());
     ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
     delete w;
@@ -164,8 +164,8 @@ TEST_F(Startup, UninstallDeletesTheSettingsAndEndsWithoutWritingThem) {
     options.arguments = {"/uninstall"};
     auto* w = new TfrmMain(options);
     start(*w);
-    EXPECT_TRUE(w->NotReady);
-    EXPECT_TRUE(w->TerminatePending);
+    EXPECT_TRUE(w->notReady());
+    EXPECT_TRUE(w->terminatePending());
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(QFile::exists(SettingsFile::pathFor("Palvo Sender")));
     delete w;
@@ -181,7 +181,7 @@ TEST_F(Startup, LowColourScreenTellsTheUserAndClosesWithoutSaving) {
     EXPECT_TRUE(messages.texts().first().contains("256 colors"));
     // The window closes at the first idle pass.
     EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }));
-    EXPECT_TRUE(w.NotReady);
+    EXPECT_TRUE(w.notReady());
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
 }
 
@@ -198,7 +198,7 @@ TEST_F(Startup, UpdateThatMustBeInstalledEndsTheProgram) {
     start(w);
     // The update check runs at an idle pass and the next one ends the program.
     EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }));
-    EXPECT_TRUE(w.TerminatePending);
+    EXPECT_TRUE(w.terminatePending());
     EXPECT_EQ(readAll(record), "CheckForUpdate Palvo Sender 2.5.0.0 0\n");
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
     qunsetenv("PALVO_RECORD_FILE");
@@ -213,8 +213,8 @@ TEST_F(Startup, CommandLineSwitchesAndPictures) {
         options.arguments = {"/Debug", "ignored"};
         TfrmMain w(options);
         start(w);
-        EXPECT_TRUE(w.DebugLogging);
-        EXPECT_TRUE(w.currentFile().isEmpty());
+        EXPECT_TRUE(w.debugMode());
+        EXPECT_TRUE(w.CurrentFile().isEmpty());
         const QByteArray log = readAll(program.path() + "/Log.txt");
         EXPECT_TRUE(log.startsWith("\r\n[")) << log.toStdString();
         EXPECT_TRUE(log.contains("] Commence: " + QByteArray(48, '*') + "\r\n"));
@@ -225,7 +225,7 @@ TEST_F(Startup, CommandLineSwitchesAndPictures) {
         options.arguments = {pic.fileName()};
         TfrmMain w(options);
         start(w);
-        EXPECT_EQ(w.currentFile(), pic.fileName());
+        EXPECT_EQ(w.CurrentFile(), pic.fileName());
         EXPECT_EQ(w.GetCurrentFolder(), pictures.path() + "/sub/");
         w.close();
     }
@@ -234,9 +234,9 @@ TEST_F(Startup, CommandLineSwitchesAndPictures) {
         options.arguments = {pictures.path() + "/missing.jpg"};
         TfrmMain w(options);
         start(w);
-        EXPECT_TRUE(w.currentFile().isEmpty());
+        EXPECT_TRUE(w.CurrentFile().isEmpty());
         EXPECT_EQ(w.GetCurrentFolder(), pictures.path() + "/sub/"); // remembered at the last close
-        EXPECT_FALSE(w.NotReady);
+        EXPECT_FALSE(w.notReady());
     }
 }
 
@@ -246,9 +246,9 @@ TEST_F(Startup, HandOffDuringStartUpIsHandledAfterIt) {
     pic.close();
     TfrmMain w(options);
     w.OneInstance1InstanceStarted({pic.fileName()});
-    EXPECT_TRUE(w.currentFile().isEmpty());
+    EXPECT_TRUE(w.CurrentFile().isEmpty());
     start(w);
-    EXPECT_EQ(w.currentFile(), pic.fileName());
+    EXPECT_EQ(w.CurrentFile(), pic.fileName());
 }
 
 TEST_F(Startup, CameraSwitchesLaunchAtTheFirstIdleMoment) {
@@ -256,32 +256,32 @@ TEST_F(Startup, CameraSwitchesLaunchAtTheFirstIdleMoment) {
         options.arguments = {"/camoff"};
         TfrmMain w(options);
         start(w);
-        EXPECT_FALSE(w.pendingCamera.pending());
-        EXPECT_TRUE(w.currentFile().isEmpty());
-        EXPECT_FALSE(w.NotReady);
+        EXPECT_FALSE(w.pendingCamera().pending());
+        EXPECT_TRUE(w.CurrentFile().isEmpty());
+        EXPECT_FALSE(w.notReady());
     }
     {
         // Before the preferences were opened the camera switch reads as off.
         options.arguments = {"/CAM:E"};
         TfrmMain w(options);
         start(w);
-        EXPECT_FALSE(w.pendingCamera.pending());
+        EXPECT_FALSE(w.pendingCamera().pending());
     }
     DebugLog::setDebugLogging(true);
     options.arguments = {"/CAM:E", "Settings"};
     TfrmMain w(options);
-    w.UseAppforCameraInMemory = true;
+    w.setUseAppforCameraInMemory(true);
     start(w);
-    EXPECT_EQ(w.pendingCamera.drive, "E");
-    EXPECT_TRUE(w.pendingCamera.settings);
+    EXPECT_EQ(w.pendingCamera().drive, "E");
+    EXPECT_TRUE(w.pendingCamera().settings);
     // The idle pass posts the launch; the window's message handler takes it.
     const QString logFile = program.path() + "/Log.txt";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return readAll(logFile).contains("] WndProc: WM_LAUNCH_CAMERA: E\r\n"); }));
-    EXPECT_FALSE(w.pendingCamera.pending());
+    EXPECT_FALSE(w.pendingCamera().pending());
     EXPECT_TRUE(readAll(logFile).contains("] doidle: Posting WM_LAUNCH_USB with E\r\n"));
     // The launch took the first idle pass's place.
-    EXPECT_FALSE(w.FirstIdlePending);
+    EXPECT_FALSE(w.firstIdlePending());
     DebugLog::setDebugLogging(false);
 }
 

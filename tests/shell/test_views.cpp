@@ -58,7 +58,7 @@ TEST_F(Views, StartFolderIsListedWithCountsCaptionAndButtons) {
     EXPECT_EQ(w->lblSelUpload1->text(), "to upload (0)");
     EXPECT_EQ(w->lblSelFolders2->text(), "originals (5)");
     // The first idle pass showed the first picture.
-    EXPECT_EQ(w->currentFile(), pic(1));
+    EXPECT_EQ(w->CurrentFile(), pic(1));
     EXPECT_EQ(w->windowTitle(), "Palvo Sender - pic1.jpg");
     EXPECT_EQ(w->lblFilename->text(), "pic1");
     EXPECT_FALSE(w->btnPrevious->isEnabled());
@@ -70,12 +70,12 @@ TEST_F(Views, StartFolderIsListedWithCountsCaptionAndButtons) {
     w->btnNextClick();
     w->btnNextClick();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(w->currentFile(), pic(3));
+    EXPECT_EQ(w->CurrentFile(), pic(3));
     EXPECT_TRUE(w->btnPrevious->isEnabled() && w->btnNext->isEnabled());
     EXPECT_TRUE(w->StepPicture(+5)); // stops at the last picture
     w->DoShowImage();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(w->currentFile(), pic(5));
+    EXPECT_EQ(w->CurrentFile(), pic(5));
     EXPECT_FALSE(w->btnNext->isEnabled());
 }
 
@@ -97,7 +97,7 @@ TEST_F(Views, TickingListsForUploadAndTheUploadViewShowsTheList) {
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 2);
     EXPECT_EQ(w->lblSelFolders2->text(), "originals (5)");
     EXPECT_FALSE(w->btnSelectAll->isEnabled());
-    EXPECT_EQ(w->currentFile(), pic(2));
+    EXPECT_EQ(w->CurrentFile(), pic(2));
 
     // Back through the tab picture's left half.
     QTest::mouseClick(w->imgTabsUpload, Qt::LeftButton, {}, QPoint(5, 20));
@@ -146,7 +146,7 @@ TEST_F(Views, AnEmptiedViewStaysEmptyWhenTheLoadUnderWayEnds) {
         ASSERT_TRUE(settle());
         EXPECT_EQ(w->ThumbGrid->ItemCount(), 0);
         EXPECT_FALSE(w->Loading());
-        EXPECT_TRUE(w->currentFile().isEmpty());
+        EXPECT_TRUE(w->CurrentFile().isEmpty());
         EXPECT_TRUE(w->viewer().view().isEmpty());
         EXPECT_TRUE(w->lblFilename->text().isEmpty());
         // Only the start-up update check's report of the missing library.
@@ -195,7 +195,7 @@ TEST_F(Views, FileNamesInLabelAndCaption) {
     ASSERT_TRUE(img.save(pictures.path() + "/my.photo.jpg"));
     w->directshow(pictures.path() + "/my.photo.jpg");
     ASSERT_TRUE(settle());
-    EXPECT_EQ(w->currentFile(), pictures.path() + "/my.photo.jpg");
+    EXPECT_EQ(w->CurrentFile(), pictures.path() + "/my.photo.jpg");
     EXPECT_EQ(w->lblFilename->text(), "my.photo");
     EXPECT_EQ(w->windowTitle(), "Palvo Sender - my.photo.jpg");
 }
@@ -214,7 +214,7 @@ TEST_F(Views, KeysFollowTheNavigationRule) {
     for (const Step& step : steps) {
         QTest::keyClick(w->ThumbGrid, step.key);
         ASSERT_TRUE(settle());
-        EXPECT_EQ(w->currentFile(), pic(step.expected)) << "key " << step.key;
+        EXPECT_EQ(w->CurrentFile(), pic(step.expected)) << "key " << step.key;
     }
 }
 
@@ -222,12 +222,12 @@ TEST_F(Views, KeysFollowTheNavigationRule) {
 // allows it). Select None in the originals view takes every picture off the
 // list and leaves every file where it is, with or without the question.
 TEST_F(Views, SelectNoneKeepsEveryPictureOfAWorkFolderThatHoldsTheUsersPictures) {
-    w->settings.WorkFolder = pictures.path();
+    w->settings().WorkFolder = pictures.path();
     ASSERT_TRUE(w->uploadList().InWorkFolder(pic(1)));
     const QStringList before = QDir(pictures.path()).entryList(QDir::Files);
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "asked" : "not asked");
-        w->settings.ConfirmDeleteUploadPic = confirm;
+        w->settings().ConfirmDeleteUploadPic = confirm;
         for (int i : {1, 3, 4})
             w->library().ThumbGridCheckItem(pic(i), true);
         ASSERT_EQ(w->uploadList().count(), 3);

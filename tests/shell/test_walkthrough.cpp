@@ -71,8 +71,8 @@ protected:
     bool shows(const QString& file) {
         return QTest::qWaitFor(
             [&] {
-                return w->currentFile() == file && !w->Loading() &&
-                       !w->viewer().state.ReshowRequested && !w->ShowPictureRequest;
+                return w->CurrentFile() == file && !w->Loading() &&
+                       !w->viewer().state.ReshowRequested && !w->showPictureRequested();
             },
             kWaitMs);
     }
@@ -129,7 +129,7 @@ TEST_F(Walkthrough, PageKeysMoveTheGridByItsPageAndShowTheSelectedPicture) {
     for (const KeyStep& step : steps) {
         type(step.key);
         ASSERT_TRUE(shows(pic(step.expected)))
-            << "step " << (&step - steps) << " shows " << w->currentFile().toStdString();
+            << "step " << (&step - steps) << " shows " << w->CurrentFile().toStdString();
         EXPECT_EQ(w->ThumbGrid->CurrentIndex, step.expected) << "key " << step.key;
     }
     EXPECT_EQ(unexpectedMessages(), QStringList());
@@ -151,7 +151,7 @@ TEST_F(Walkthrough, InFullScreenTheKeysMoveTheSlidePositionAndEscapeEndsIt) {
     for (const KeyStep& step : steps) {
         type(step.key);
         ASSERT_TRUE(shows(pic(step.expected)))
-            << "step " << (&step - steps) << " shows " << w->currentFile().toStdString();
+            << "step " << (&step - steps) << " shows " << w->CurrentFile().toStdString();
         EXPECT_EQ(w->GridIndexBeforeFullScreen(), step.expected) << "key " << step.key;
     }
     type(Qt::Key_Escape);
@@ -160,7 +160,7 @@ TEST_F(Walkthrough, InFullScreenTheKeysMoveTheSlidePositionAndEscapeEndsIt) {
     // Back in the window, the grid holds the slide position and the focus.
     EXPECT_EQ(w->ThumbGrid->CurrentIndex, 43);
     EXPECT_TRUE(QTest::qWaitFor([this] { return w->ThumbGrid->hasFocus(); }, kWaitMs));
-    EXPECT_EQ(w->currentFile(), pic(43));
+    EXPECT_EQ(w->CurrentFile(), pic(43));
     EXPECT_EQ(unexpectedMessages(), QStringList());
 }
 
@@ -227,7 +227,7 @@ TEST_F(Walkthrough, WithTheFocusElsewhereTheNavigationKeysDoNothing) {
         type(key);
         ASSERT_TRUE(test::WaitUntilIdle(*w));
         EXPECT_EQ(w->ThumbGrid->CurrentIndex, 1) << "key " << key;
-        EXPECT_EQ(w->currentFile(), pic(1)) << "key " << key;
+        EXPECT_EQ(w->CurrentFile(), pic(1)) << "key " << key;
     }
 }
 
@@ -384,7 +384,7 @@ TEST_F(Walkthrough, ReceiverFrameAndTheBackgroundBandsInALargeWindow) {
     QTest::mouseClick(w->btnPalvoOn, Qt::LeftButton);
     EXPECT_EQ(frame.size(), QSize(673, 510));
 
-    w->settings.PalvoBackgroundColor = clRed;
+    w->settings().PalvoBackgroundColor = clRed;
     w->viewer().settingsChanged();
     const QColor white(Qt::white), red(Qt::red);
     for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -422,7 +422,7 @@ TEST_F(Walkthrough, AClickOnAnotherThumbnailDuringALargeLoadShowsTheClickedPictu
     w->show();
     // The first idle pass starts loading the large picture.
     ASSERT_TRUE(QTest::qWaitFor([this] { return w->Loading(); }, kWaitMs));
-    ASSERT_EQ(w->currentFile(), files[0]);
+    ASSERT_EQ(w->CurrentFile(), files[0]);
     ASSERT_TRUE(w->Loading());
     clickThumbnail(1);
     ASSERT_TRUE(shows(files[1]));
@@ -456,11 +456,11 @@ TEST_F(Walkthrough, AShowRequestWaitsForTheLoadWithoutEmptyIdlePasses) {
     ASSERT_TRUE(w->Loading());
     w->postMessage(WM_SHOW_LATER);
     QCoreApplication::sendPostedEvents(w.get());
-    ASSERT_TRUE(w->ShowPictureRequest);
+    ASSERT_TRUE(w->showPictureRequested());
     // Nothing can be done for it while the picture loads.
     EXPECT_FALSE(w->idleWorkPending());
     // Once the load has ended, an idle pass shows the picture again.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ShowPictureRequest; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->showPictureRequested(); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 2 && !w->Loading(); }, kWaitMs));
     EXPECT_TRUE(shows(files[0]));
     EXPECT_EQ(unexpectedMessages(), QStringList());

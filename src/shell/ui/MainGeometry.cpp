@@ -85,15 +85,15 @@ void TfrmMain::PlaceWindow() {
     if (QWindow* handle = QWidget::windowHandle())
         connect(handle, &QWindow::screenChanged, this, &TfrmMain::applyMaximumTrackingSize,
                 Qt::UniqueConnection);
-    const int height = settings.SPHeight > 50 ? settings.SPHeight : this->height();
-    const int width = settings.SPWidth > 50 ? settings.SPWidth : this->width();
+    const int height = settings_.SPHeight > 50 ? settings_.SPHeight : this->height();
+    const int width = settings_.SPWidth > 50 ? settings_.SPWidth : this->width();
     resize(width, height);
-    move(settings.SPLeft, settings.SPTop);
+    move(settings_.SPLeft, settings_.SPTop);
     normalBounds_ = QRect(pos(), size());
-    if (settings.WPanel > 50 && settings.WPanel < 0.8 * this->width())
-        splitter->setSizes({settings.WPanel, this->width() - settings.WPanel});
+    if (settings_.WPanel > 50 && settings_.WPanel < 0.8 * this->width())
+        splitter->setSizes({settings_.WPanel, this->width() - settings_.WPanel});
     panelWidthToRestore_ = LeftPanel->width();
-    if (settings.SPMax) {
+    if (settings_.SPMax) {
         showMaximized();
         repaint();
     }
@@ -107,19 +107,19 @@ void TfrmMain::noteNormalBounds() {
 }
 
 void TfrmMain::SaveWindowPositions(bool skipInFullScreen) {
-    const StoredWindowPosition stored{settings.SPLeft, settings.SPTop, settings.SPWidth,
-                                      settings.SPHeight, settings.SPMax};
+    const StoredWindowPosition stored{settings_.SPLeft, settings_.SPTop, settings_.SPWidth,
+                                      settings_.SPHeight, settings_.SPMax};
     const WindowPositionState window{QRect(pos(), size()), normalBounds_, isMaximized(),
                                      fullScreen()};
     const std::optional<StoredWindowPosition> result =
         windowPositionToStore(stored, window, skipInFullScreen);
     if (!result)
         return;
-    settings.SPLeft = result->left;
-    settings.SPTop = result->top;
-    settings.SPWidth = result->width;
-    settings.SPHeight = result->height;
-    settings.SPMax = result->maximised;
+    settings_.SPLeft = result->left;
+    settings_.SPTop = result->top;
+    settings_.SPWidth = result->width;
+    settings_.SPHeight = result->height;
+    settings_.SPMax = result->maximised;
 }
 
 void TfrmMain::SetWindowFS(bool on) {
@@ -170,7 +170,7 @@ void TfrmMain::FormResize(ResizeSource source) {
     in.lastState = lastResizeState_;
     in.windowWidth = width();
     in.gridWidth = ThumbGrid->width();
-    in.cropComputing = CropComputing;
+    in.cropComputing = cropComputing_;
     in.cropToolActive = cropUnderWay();
     const ResizeSteps steps = formResizeSteps(in);
     if (!steps.handled)
@@ -193,7 +193,7 @@ void TfrmMain::FormResize(ResizeSource source) {
         viewer_->updateimagesize(false);
     }
     if (steps.requestMaskRefresh) {
-        MaskRefreshRequest = true;
+        maskRefreshRequest_ = true;
         scheduleIdle();
     }
 }

@@ -40,7 +40,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!KeyPreview || !widget || widget->window() != this)
+    if (!keyPreview_ || !widget || widget->window() != this)
         return false;
     // A key the focused widget leaves travels on to its parents, through this
     // filter each time: the map runs for the first receiver only.
@@ -84,7 +84,7 @@ KeyContext TfrmMain::keyContext() const {
     c.cropActive = CropButtonDown();
     c.redEyeActive = redEyeActive();
     EditMenuInputs edit;
-    edit.undo = undoState;
+    edit.undo = undoState_;
     const EditMenuEnabling undo = EditMenuRules(edit);
     c.undoAvailable = undo.undo;
     c.redoAvailable = undo.redo;
@@ -172,7 +172,7 @@ void TfrmMain::runKeyCommand(const KeyCommand& key) {
         const bool yes =
             qMessageDlg(QStringLiteral("Do you want to enable logging during uploading?"),
                         MsgType::Confirmation, mbYesNo) == mrYes;
-        WriteUploadLogging(folders.programFolder, yes);
+        WriteUploadLogging(folders_.programFolder, yes);
         break;
     }
     case Command::GetPictures:

@@ -153,7 +153,7 @@ void TfrmMain::CreateMenuBar(QWidget* bar) {
         {&lblPictureMenu, "lblPictureMenu", QStringLiteral("&Picture")},
         {&lblEditMenu, "lblEditMenu", QStringLiteral("&Edit")},
         {&lblCreativeMenu, "lblCreativeMenu", QStringLiteral(" Creative &Tools  ")},
-        {&lblSiteMenu, "lblSiteMenu", SiteMenuCaption(SiteName(serviceConfig.GeneralWebsite))},
+        {&lblSiteMenu, "lblSiteMenu", SiteMenuCaption(SiteName(serviceConfig_.GeneralWebsite))},
         {&lblHelpMenu, "lblHelpMenu", QStringLiteral("&Help")},
     };
     for (const Entry& entry : entries) {
@@ -165,7 +165,7 @@ void TfrmMain::CreateMenuBar(QWidget* bar) {
 }
 
 void TfrmMain::updateSiteMenu() {
-    const QString site = SiteName(serviceConfig.GeneralWebsite);
+    const QString site = SiteName(serviceConfig_.GeneralWebsite);
     static_cast<MenuLabel*>(lblSiteMenu)->setCaption(SiteMenuCaption(site));
     mkVisit->setText(QStringLiteral("Visit ") + site);
 }

@@ -63,7 +63,7 @@ QString TfrmMain::GetCurrentFolder() const {
 }
 
 QString TfrmMain::GetFolder(int kind) const {
-    return palvo::GetFolder(folders, kind, settings.programName());
+    return palvo::GetFolder(folders_, kind, settings_.programName());
 }
 
 Uploadiface& TfrmMain::uploadLibrary() {
@@ -74,16 +74,16 @@ Uploadiface& TfrmMain::uploadLibrary() {
 
 ProgressDisplay& TfrmMain::progressDisplay() {
     if (!progress_)
-        progress_ = std::make_unique<ProgressDisplay>(pbrLoad, &settings.ShowDlgProgress);
+        progress_ = std::make_unique<ProgressDisplay>(pbrLoad, &settings_.ShowDlgProgress);
     return *progress_;
 }
 
 void TfrmMain::InitialCode() {
-    if (FoldersResolved)
+    if (foldersResolved_)
         return;
-    folders = options_.folders.value_or(ResolveProgramFolders());
-    FoldersResolved = true;
-    DebugLog::setProgramFolder(folders.programFolder);
+    folders_ = options_.folders.value_or(ResolveProgramFolders());
+    foldersResolved_ = true;
+    DebugLog::setProgramFolder(folders_.programFolder);
 }
 
 void TfrmMain::FormCreate() {
@@ -99,7 +99,7 @@ void TfrmMain::FormCreate() {
     ScaleFontsForScreen(*this);
     // The grid paints nothing until the first idle pass, which repaints it.
     ThumbGrid->BlockDrawing = true;
-    GridRepaintRequest = true;
+    gridRepaintRequest_ = true;
     const int minimumPanel = screenSize_.width() <= 800 ? 255 : kTwoColumnGridWidth + 46;
     LeftPanel->setMinimumWidth(minimumPanel);
     InitialCode();
@@ -116,12 +116,12 @@ void TfrmMain::FormCreate() {
     DebugLog::write(source, QString());
     DebugLog::write(source, stars);
 
-    if (WindowCreated)
+    if (windowCreated_)
         return;
-    viewer_ = std::make_unique<PictureViewer>(*this, settings, serviceConfig, pnlImageHolder);
+    viewer_ = std::make_unique<PictureViewer>(*this, settings_, serviceConfig_, pnlImageHolder);
     ieFunctions_ = std::make_unique<TIEFunctions>();
     ThumbGrid->setAttachedIEFunctions(ieFunctions_.get());
-    uploadList_ = std::make_unique<UploadList>(settings, folders);
+    uploadList_ = std::make_unique<UploadList>(settings_, folders_);
     library_ = std::make_unique<LibraryController>(*this, *ThumbGrid, this);
     library_->showFolderName = [this](const QString& name) {
         lblfolder->setText(MinimizeString(lblfolder->fontMetrics(), lblfolder->width(), name));
@@ -131,10 +131,10 @@ void TfrmMain::FormCreate() {
     // A finished thumbnail may let pre-caching go on.
     connect(ThumbGrid, &TQCheckThumbGrid::thumbnailReady, this, &TfrmMain::scheduleIdle);
     installKeyPreview();
-    navigation().RecentFolders = readRecentFolders(folders.dataFolder);
+    navigation().RecentFolders = readRecentFolders(folders_.dataFolder);
     uploadList_->LoadUploadList();
-    PictureViewer::LoadTImage(*imgLogo1, folders.programFolder + QStringLiteral("Logo.xdl"));
-    WindowCreated = true;
+    PictureViewer::LoadTImage(*imgLogo1, folders_.programFolder + QStringLiteral("Logo.xdl"));
+    windowCreated_ = true;
     setAcceptDrops(true);
     setWindowTitle(QLatin1String(kDefaultProgramName));
     SwitchView(true, true);
@@ -146,18 +146,18 @@ void TfrmMain::showEvent(QShowEvent* event) {
         splash_->raise();
     // Setup waits for the splash while the event loop runs, so it starts
     // after the show has been handled.
-    if (SetupPending)
+    if (setupPending_)
         QTimer::singleShot(0, this, &TfrmMain::FormShow);
 }
 
 void TfrmMain::FormShow() {
     repaint();
-    if (!SetupPending)
+    if (!setupPending_)
         return;
-    SetupPending = false;
+    setupPending_ = false;
     Setup();
     if (!closed_)
-        UpdateCheckPending = true;
+        updateCheckPending_ = true;
     Q_EMIT setupFinished();
     scheduleIdle();
 }
@@ -168,9 +168,9 @@ void TfrmMain::Setup() {
     const StartArgument first = ClassifyFirstArgument(args);
 
     if (first == StartArgument::Uninstall) {
-        NotReady = true;
-        resetregistry(settings.programName());
-        TerminatePending = true;
+        notReady_ = true;
+        resetregistry(settings_.programName());
+        terminatePending_ = true;
         HideSplash();
         setupRunning_ = false;
         Terminate();
@@ -184,26 +184,26 @@ void TfrmMain::Setup() {
                 Qt::UniqueConnection);
     HintTiming::install();
     resizeHandlingEnabled_ = true;
-    PendingDeletion.clear();
+    pendingDeletion_.clear();
 
     try {
-        serviceConfig = LoadURLsFromINI(folders.programFolder);
+        serviceConfig_ = LoadURLsFromINI(folders_.programFolder);
         SettingsEnvironment environment;
         environment.screen = screenSize_;
         environment.picturesFolder = GetFolder(17);
-        ReadSettings(settings, environment);
+        ReadSettings(settings_, environment);
     } catch (const EError& e) {
         qMessageDlg(QStringLiteral("Error encountered loading user settings from registry!.\n\n") +
                         e.message(),
                     MsgType::Information, mbOK);
     }
 
-    library_->applySettings(settings);
+    library_->applySettings(settings_);
     viewer_->settingsChanged();
-    viewer_->SetCurrentShrinkToFit(settings.Shrink);
+    viewer_->SetCurrentShrinkToFit(settings_.Shrink);
     library_->setupCaches(GetFolder(3));
     navigation().LastListedFolder.clear();
-    navigation().Updatecurrentdirectory(settings.StartUpDirectory, false, false, true);
+    navigation().Updatecurrentdirectory(settings_.StartUpDirectory, false, false, true);
     edtdirectory->setText(GetCurrentFolder());
     PlaceWindow();
 
@@ -215,14 +215,14 @@ void TfrmMain::Setup() {
     HideSplash();
 
     if (first == StartArgument::Debug) {
-        DebugLogging = true;
+        debugLogging_ = true;
         DebugLog::setDebugLogging(true);
     } else if (first == StartArgument::Picture) {
         DebugLog::write(QStringLiteral("StartUp"),
                         QStringLiteral("Calling Directshow with ") + args.first());
         directshow(args.first());
     } else if (first == StartArgument::Camera) {
-        CameraParameter(args.value(0), args.value(1), UseAppforCameraInMemory, &pendingCamera);
+        CameraParameter(args.value(0), args.value(1), useAppforCameraInMemory_, &pendingCamera_);
     }
     if (first == StartArgument::None || first == StartArgument::Debug)
         pgcModesChange();
@@ -236,16 +236,16 @@ void TfrmMain::Setup() {
                 "you will need to change this setting to 65,536 (16 bit) colors or more.  To do "
                 "this, use the display settings of your desktop."),
             MsgType::Information, mbOK);
-        ClosePending = true;
+        closePending_ = true;
         setupRunning_ = false;
         return;
     }
 
     ThumbGrid->setThumbDisplayType(TThumbDisplayType::tdtLargeIcon);
-    NotReady = false;
+    notReady_ = false;
     ThumbGrid->viewport()->update();
     SafeFocus(ThumbGrid);
-    FirstIdlePending = true;
+    firstIdlePending_ = true;
     setupRunning_ = false;
 
     // Hand-offs that arrived while Setup waited are handled now, in order.
@@ -278,13 +278,13 @@ void TfrmMain::HideSplash() {
 }
 
 void TfrmMain::directshow(const QString& path) {
-    if (!folderViewActive() && KeyPreview)
+    if (!folderViewActive() && keyPreview_)
         SwitchView(true, false);
     viewer_->directshow(path);
 }
 
 void TfrmMain::OneInstance1InstanceStarted(const QStringList& arguments) {
-    if (setupRunning_ || SetupPending) {
+    if (setupRunning_ || setupPending_) {
         // Handled once start-up has finished, in the order they came.
         if (handOffQueue_.isEmpty())
             handOffQueue_ = arguments;
@@ -297,8 +297,8 @@ void TfrmMain::OneInstance1InstanceStarted(const QStringList& arguments) {
     activateWindow();
     if (arguments.isEmpty())
         return;
-    if (CameraParameter(arguments.value(0), arguments.value(1), UseAppforCameraInMemory,
-                        &pendingCamera)) {
+    if (CameraParameter(arguments.value(0), arguments.value(1), useAppforCameraInMemory_,
+                        &pendingCamera_)) {
         scheduleIdle();
         return;
     }
@@ -312,19 +312,19 @@ IdleInputs TfrmMain::idleInputs(IdleStep after) const {
     IdleInputs in;
     in.after = after;
     // Once the program has been ended, no pass ends it again.
-    in.terminatePending = TerminatePending && !closed_;
-    in.gridRepaintRequest = GridRepaintRequest;
-    in.cameraPending = pendingCamera.pending();
-    in.firstIdlePending = FirstIdlePending;
-    in.maskRefreshRequest = MaskRefreshRequest;
-    in.getPicturesRequest = GetPicturesRequest;
+    in.terminatePending = terminatePending_ && !closed_;
+    in.gridRepaintRequest = gridRepaintRequest_;
+    in.cameraPending = pendingCamera_.pending();
+    in.firstIdlePending = firstIdlePending_;
+    in.maskRefreshRequest = maskRefreshRequest_;
+    in.getPicturesRequest = getPicturesRequest_;
     in.deleteRequest = deleteRequest_;
-    in.closePending = ClosePending;
-    in.showPictureRequest = ShowPictureRequest;
+    in.closePending = closePending_;
+    in.showPictureRequest = showPictureRequest_;
     in.reshowRequested = viewer_->state.ReshowRequested;
     in.rotationLockRelease = rotationLockRelease_;
-    in.updateCheckPending = UpdateCheckPending;
-    in.keyPreview = KeyPreview;
+    in.updateCheckPending = updateCheckPending_;
+    in.keyPreview = keyPreview_;
     in.loading = Loading();
     in.displayReady = viewer_->state.Ready && !Loading();
     // One thumbnail at a time: while the grid makes one, it is not due.
@@ -378,30 +378,30 @@ void TfrmMain::runIdleStep(IdleStep step) {
         break;
     case IdleStep::RepaintGrid:
         // The first idle moment: the grid paints from now on.
-        GridRepaintRequest = false;
+        gridRepaintRequest_ = false;
         ThumbGrid->BlockDrawing = false;
         ThumbGrid->viewport()->update();
         break;
     case IdleStep::LaunchCamera: {
-        FirstIdlePending = false;
-        const PendingCamera launch = pendingCamera;
-        pendingCamera = {};
+        firstIdlePending_ = false;
+        const PendingCamera launch = pendingCamera_;
+        pendingCamera_ = {};
         DebugLog::write(QStringLiteral("doidle"),
                         QStringLiteral("Posting WM_LAUNCH_USB with ") + launch.drive);
         postMessage(WM_LAUNCH_USB, launch.drive, launch.settings);
         break;
     }
     case IdleStep::FirstIdle:
-        FirstIdlePending = false;
+        firstIdlePending_ = false;
         ShowStartupPicture();
         break;
     case IdleStep::RefreshMask:
-        MaskRefreshRequest = false;
+        maskRefreshRequest_ = false;
         if (cropUnderWay() || redEyeActive())
             selectionOverlayChanged();
         break;
     case IdleStep::GetPictures:
-        GetPicturesRequest = false;
+        getPicturesRequest_ = false;
         BtnOpenFolderClick();
         break;
     case IdleStep::Delete:
@@ -409,12 +409,12 @@ void TfrmMain::runIdleStep(IdleStep step) {
         runKeyCommand({Command::Delete});
         break;
     case IdleStep::Close:
-        ClosePending = false;
+        closePending_ = false;
         close();
         break;
     case IdleStep::ShowPicture:
-        if (ShowPictureRequest) {
-            ShowPictureRequest = false;
+        if (showPictureRequest_) {
+            showPictureRequest_ = false;
             DoShowImage();
         } else {
             viewer_->idleReshow();
@@ -426,12 +426,12 @@ void TfrmMain::runIdleStep(IdleStep step) {
         rotationLocked_ = false;
         break;
     case IdleStep::UpdateCheck: {
-        UpdateCheckPending = false;
-        const QString version = serviceConfig.InstallVersion.isEmpty()
+        updateCheckPending_ = false;
+        const QString version = serviceConfig_.InstallVersion.isEmpty()
                                     ? FileVersionText()
-                                    : serviceConfig.InstallVersion;
-        if (uploadLibrary().CheckForUpdate(this, settings.programName(), version, false) == 9)
-            TerminatePending = true;
+                                    : serviceConfig_.InstallVersion;
+        if (uploadLibrary().CheckForUpdate(this, settings_.programName(), version, false) == 9)
+            terminatePending_ = true;
         break;
     }
     case IdleStep::PrecacheGrid:
@@ -494,7 +494,7 @@ void TfrmMain::WndProc(MainMessageEvent& message) {
         doidle();
         break;
     case WM_SHOW_LATER:
-        ShowPictureRequest = true;
+        showPictureRequest_ = true;
         scheduleIdle();
         break;
     case WM_ROTATE_PICTURE:
@@ -522,14 +522,14 @@ void TfrmMain::ShowStartupPicture() {
     }
     viewer_->view().setBackgroundColour(Qt::white);
     const QImage startup =
-        PictureViewer::ReadProgramPicture(folders.programFolder + QStringLiteral("startup.xdl"));
+        PictureViewer::ReadProgramPicture(folders_.programFolder + QStringLiteral("startup.xdl"));
     if (!startup.isNull())
         viewer_->view().setImage(startup);
     pbrLoad->hide();
 }
 
 void TfrmMain::Terminate() {
-    TerminatePending = true;
+    terminatePending_ = true;
     closed_ = true;
     // Ending this way skips the close steps: no setting is written.
     QMainWindow::close();
@@ -542,7 +542,7 @@ bool TfrmMain::FormCloseQuery() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (TerminatePending) {
+    if (terminatePending_) {
         closed_ = true;
         event->accept();
         return;
@@ -560,27 +560,27 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormClose() {
-    if (NotReady)
+    if (notReady_)
         return;
     DebugLog::write(QStringLiteral("FormClose"), QStringLiteral("Closing..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList kept;
-    for (const QString& path : PendingDeletion) {
+    for (const QString& path : pendingDeletion_) {
         if (QFileInfo::exists(path) && !QFile::remove(path))
             kept << path;
     }
-    PendingDeletion = kept;
+    pendingDeletion_ = kept;
     SaveWindowPositions(true);
-    settings.WPanel = splitter->sizes().value(0, settings.WPanel);
-    writereg(settings, GetCurrentFolder());
+    settings_.WPanel = splitter->sizes().value(0, settings_.WPanel);
+    writereg(settings_, GetCurrentFolder());
     QApplication::restoreOverrideCursor();
 }
 
 void TfrmMain::FormDestroy() {
-    if (WindowCreated) {
-        WindowCreated = false;
+    if (windowCreated_) {
+        windowCreated_ = false;
         uploadList_->SaveUploadList();
-        (void)writeRecentFolders(folders.dataFolder, navigation().RecentFolders);
+        (void)writeRecentFolders(folders_.dataFolder, navigation().RecentFolders);
         setAcceptDrops(false);
     }
     if (upload_)
