@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -12,16 +14,20 @@
 
 namespace palvo::service {
 
-// One received picture of a frame, in the order of arrival.
+// One received picture of a frame, in the order of arrival. Kept small: a
+// frame holds up to thousands of them in memory.
 struct Picture {
     int index = 0;   // 1, 2, 3 ... in the order received
-    QString file;    // stored file name inside the frame's folder ("000001.jpg")
     QString name;    // the name the sender gave it
     qint64 size = 0; // bytes
     int width = 0;
     int height = 0;
-    QString sha256;   // hex digest of the bytes
-    QString received; // ISO 8601 UTC
+    std::array<quint8, 32> sha256{}; // SHA-256 of the bytes
+    qint64 receivedSecs = 0;         // when it arrived, seconds since the epoch
+
+    QString file() const;      // stored file name inside the frame's folder ("000001.jpg")
+    QString sha256Hex() const; // the digest in lower-case hex
+    QString received() const;  // ISO 8601 UTC
 };
 
 struct Frame {
@@ -68,13 +74,21 @@ public:
         bool locked = false;          // too many wrong passwords lately; not checked
     };
     // After kMaxFailedSignIns wrong passwords for a name within a minute, that
-    // name is not checked again until the minute has passed.
+    // name is not checked again until the minute has passed. A name without an
+    // account costs the same password check as one with an account, so the
+    // time of the answer does not tell which names exist.
     SignIn signIn(const QString& user, const QString& password, qint64 nowMs);
     static constexpr int kMaxFailedSignIns = 5;
+    static constexpr int kPasswordIterations = 20000; // PBKDF2-SHA256 rounds of a new account
     std::optional<QString> userForToken(const QString& token) const;
+    // Forgets a sign-in token (a session that signs out).
+    void signOut(const QString& token);
+    // PBKDF2 rounds run so far, by sign-ins and new passwords.
+    quint64 passwordRoundsRun() const { return m_passwordRounds; }
 
     std::vector<Frame> framesOf(const QString& user) const;
-    std::optional<Frame> frame(const QString& id) const;
+    // The frame; without its pictures when they are not needed.
+    std::optional<Frame> frame(const QString& id, bool withPictures = true) const;
 
     struct Added {
         bool ok = false;
@@ -105,6 +119,7 @@ private:
     QString frameDir(const QString& id) const;
     Account newAccount(const QString& user, const QString& password) const;
     bool passwordMatches(const Account& a, const QString& password) const;
+    QByteArray derive(const QString& password, const QByteArray& salt, int iterations) const;
 
     QString m_dir;
     FrameLimits m_defaults;
@@ -113,6 +128,8 @@ private:
     std::map<QString, Account> m_accounts;
     std::map<QString, Frame> m_frames;
     std::map<QString, std::vector<qint64>> m_failedSignIns; // times in ms, the last minute
+    mutable std::atomic<quint64> m_passwordRounds{0};
+    Account m_decoy; // checked in place of a name that has no account
 };
 
 } // namespace palvo::service

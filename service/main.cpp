@@ -1,21 +1,22 @@
 // palvo-service: the reference Palvo service. A small HTTP server with
 // accounts, per-account frames, a validating upload endpoint, the update
-// manifest, static files and a web page per frame.
+// manifest, static files, and web pages behind a sign-in where a family sees
+// its frames.
+#include "Http.h"
 #include "Routes.h"
 #include "Store.h"
-
-#include <httplib.h>
 
 #include <QString>
 
 #include <cerrno>
-#include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Stop cleanly on SIGINT / SIGTERM: the signals are taken by one thread
-    // with sigwait, which stops the server from outside any signal handler.
+    // SIGINT and SIGTERM are taken by sigwait below, which stops the server
+    // from outside any signal handler.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -113,32 +114,32 @@ int main(int argc, char** argv) {
         }
     }
 
-    httplib::Server server;
-    palvo::service::installRoutes(server, store);
-    int bound = -1;
-    if (port == 0) {
-        bound = server.bind_to_any_port(host);
-    } else if (server.bind_to_port(host, int(port))) {
-        bound = int(port);
+    // Every connection is a socket: as many as the process may open, less a
+    // reserve for the files of the requests.
+    palvo::service::Server::Limits serverLimits;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < serverLimits.maxConnections + 64)
+            serverLimits.maxConnections = unsigned(std::max<rlim_t>(files.rlim_cur, 128) - 64);
     }
+    serverLimits.threads = std::max(4u, std::thread::hardware_concurrency());
+
+    palvo::service::Server server;
+    palvo::service::installRoutes(server, store);
+    std::string listenError;
+    const int bound = server.listen(host, int(port), serverLimits, &listenError);
     if (bound <= 0) {
-        std::fprintf(stderr, "palvo-service: cannot listen on %s:%lld\n", host.c_str(), port);
+        std::fprintf(stderr, "palvo-service: %s\n", listenError.c_str());
         return 1;
     }
-
-    std::thread stopper([&server, stopSignals] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        // A signal that comes before the accept loop runs would be lost by
-        // stop(): wait for the loop first.
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        server.stop();
-    });
-    stopper.detach();
-
     std::printf("palvo-service listening on http://%s:%d\n", host.c_str(), bound);
     std::fflush(stdout);
-    server.listen_after_bind();
+
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    server.stop();
     return 0;
 }

@@ -64,6 +64,7 @@ public:
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     QString url() const { return m_url; }
     int port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     QString dataDir() const { return m_dataDir; }
 
 private:

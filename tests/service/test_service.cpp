@@ -1,4 +1,5 @@
 // The reference Palvo service, run as its own process on a free loopback port.
+#include "service/RawConnection.h"
 #include "service/ServiceProcess.h"
 
 #include "Store.h"
@@ -14,9 +15,14 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using palvo::testing::makeJpeg;
+using palvo::testing::RawConnection;
 using palvo::testing::ServiceProcess;
 
 namespace {
@@ -40,6 +46,15 @@ protected:
         auto r =
             client->Post("/api/signin", httplib::Params{{"user", "demo"}, {"password", password}});
         return r && r->status == 200 ? json(r)["token"].toString() : QString();
+    }
+
+    // Signs in on the web page; the session cookie to send, or none.
+    httplib::Headers webSession(const char* user = "demo", const char* password = "secret") {
+        auto r = client->Post("/signin", httplib::Params{{"user", user}, {"password", password}});
+        if (!r || r->status != 303)
+            return {};
+        const std::string set = r->get_header_value("Set-Cookie");
+        return {{"Cookie", set.substr(0, set.find(';'))}};
     }
 
     httplib::Headers auth(const QString& token) {
@@ -92,7 +107,9 @@ TEST_F(ServiceTest, StoresValidPicturesInOrderAndKeepsThemAcrossRestart) {
     EXPECT_EQ(again->status, 200);
     EXPECT_TRUE(json(again)["duplicate"].toBool());
 
+    httplib::Headers cookie;
     auto check = [&] {
+        cookie = webSession();
         const QJsonArray list = listing(token, frame);
         ASSERT_EQ(list.size(), 3);
         for (int i = 0; i < 3; ++i) {
@@ -100,11 +117,12 @@ TEST_F(ServiceTest, StoresValidPicturesInOrderAndKeepsThemAcrossRestart) {
             EXPECT_EQ(p["name"].toString(), QString("pic%1.jpg").arg(i));
             EXPECT_EQ(p["size"].toInteger(), pictures[i].size());
             auto img = client->Get("/frame/" + frame.toStdString() + "/" +
-                                   p["file"].toString().toStdString());
+                                       p["file"].toString().toStdString(),
+                                   cookie);
             ASSERT_TRUE(img);
             EXPECT_EQ(QByteArray::fromStdString(img->body), pictures[i]);
         }
-        auto page = client->Get("/frame/" + frame.toStdString());
+        auto page = client->Get("/frame/" + frame.toStdString(), cookie);
         ASSERT_TRUE(page);
         const QString html = QString::fromStdString(page->body);
         const qsizetype a = html.indexOf("000001.jpg"), b = html.indexOf("000002.jpg"),
@@ -289,9 +307,10 @@ TEST_F(ServiceTest, AnswersMalformedRequestsWith4xxAndKeepsRunning) {
                                   httplib::MultipartFormDataItems{{"photo", "x", "x.jpg", ""}});
     ASSERT_TRUE(wrongPart);
     EXPECT_EQ(wrongPart->status, 400);
+    // Refused from its head: a client that sends on regardless may see the
+    // connection close instead of the 413.
     auto huge = upload(token, frame, QByteArray(2 * 1024 * 1024, 'x'), "big.jpg");
-    ASSERT_TRUE(huge);
-    EXPECT_EQ(huge->status, 413);
+    EXPECT_TRUE(!huge || huge->status == 413);
     auto noToken = upload("", frame, makeJpeg(50, 50), "a.jpg");
     ASSERT_TRUE(noToken);
     EXPECT_EQ(noToken->status, 401);
@@ -351,6 +370,222 @@ TEST_F(ServiceTest, ServesStaticFilesAndTheUpdateManifest) {
     EXPECT_EQ(u["version"].toString(), "1.0.5.0");
     EXPECT_EQ(u["url"].toString(), "http://example.com/setup");
     EXPECT_FALSE(u["mustExit"].toBool());
+}
+
+TEST_F(ServiceTest, SlowClientsHoldingHalfARequestDoNotStopOthers) {
+    // Far more than a pool of threads per connection would have.
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 64; ++i) {
+        held.push_back(std::make_unique<RawConnection>(service->port()));
+        ASSERT_TRUE(held.back()->connected());
+        ASSERT_TRUE(held.back()->send("POST /api/signin HTTP/1.1\r\nHost: x\r\nContent-Le"));
+    }
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_TRUE(palvo::service::validFrameId(frameId(token)));
+    // They were answered while every held connection still waits.
+    for (const auto& c : held)
+        EXPECT_TRUE(c->waiting());
+}
+
+TEST_F(ServiceTest, OversizedBodiesAreRefusedBeforeTheyAreRead) {
+    const QString token = signIn();
+    const std::string upload = "POST " + picturesPath(frameId(token)) +
+                               " HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+                               "boundary=b\r\n";
+    const std::string bearer = "Authorization: Bearer " + token.toStdString() + "\r\n";
+    const std::string form = "POST /api/signin HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                             "application/x-www-form-urlencoded\r\n";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string length = "Content-Length: 104857600\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string head;
+        int megabytes; // chunked body sent after the head
+        const char* status; // the answer, or nothing when the connection is cut
+    } cases[] = {
+        // Answered from the head, without waiting for any of the body.
+        {"upload with a length over 1 MB", upload + bearer + length, 0, "HTTP/1.1 413"},
+        {"sign-in with a length over its limit", form + length, 0, "HTTP/1.1 413"},
+        {"chunked upload without a sign-in", upload + chunked, 0, "HTTP/1.1 401"},
+        {"upload without a sign-in", upload + "Content-Length: 900000\r\n\r\n", 0,
+         "HTTP/1.1 401"},
+        // Cut off once past the limit: far less than the body is taken in.
+        {"chunked upload over 1 MB", upload + bearer + chunked, 64, ""},
+        {"chunked sign-in form", form + chunked, 64, ""},
+    };
+    for (const Case& c : cases) {
+        RawConnection raw(service->port());
+        ASSERT_TRUE(raw.connected()) << c.what;
+        ASSERT_TRUE(raw.send(c.head)) << c.what;
+        if (c.megabytes > 0) {
+            EXPECT_FALSE(raw.sendChunks(c.megabytes)) << c.what;
+        }
+        const std::string status = raw.statusLine();
+        EXPECT_EQ(status.substr(0, std::strlen(c.status)), c.status) << c.what << ": " << status;
+    }
+    EXPECT_TRUE(service->running());
+    EXPECT_EQ(listing(token, frameId(token)).size(), 0);
+}
+
+TEST_F(ServiceTest, AccountFilesAndTheDataFolderAreTheOwnersAlone) {
+    auto r = client->Post(
+        "/signup", httplib::Params{{"user", "newbie"}, {"password", "pass1"}, {"password2", "pass1"}});
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    ASSERT_FALSE(signIn().isEmpty());
+    const QString data = tmp.path() + "/data";
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(data), 0700);
+    for (const char* user : {"demo", "newbie"})
+        EXPECT_EQ(mode(data + "/accounts/" + user + ".json"), 0600) << user;
+
+    // A folder and an account file left readable by an older service are
+    // made private at the next start.
+    service->stop();
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data + "/accounts/newbie.json").constData(), 0644), 0);
+    ASSERT_TRUE(service->start());
+    EXPECT_EQ(mode(data), 0700);
+    EXPECT_EQ(mode(data + "/accounts/newbie.json"), 0600);
+}
+
+TEST(ServiceStore, AFrameKeepsItsPicturesAndTheirNamesAcrossAReopening) {
+    QTemporaryDir tmp;
+    const QStringList names{QString::fromUtf8("Beach \"2024\".jpg"),
+                            QString::fromUtf8("Strand_\xc3\xa5 \xe2\x82\xac.JPG"),
+                            QString::fromUtf8("\xf0\x9f\x99\x82 smile.jpg"), "plain.jpg"};
+    QString frame;
+    std::vector<palvo::service::Picture> stored;
+    {
+        palvo::service::Store store(tmp.path(), {});
+        QString error;
+        ASSERT_TRUE(store.open(&error));
+        ASSERT_EQ(store.createAccount("demo", "secret"), palvo::service::Store::Created::Ok);
+        frame = store.framesOf("demo").front().id;
+        for (int i = 0; i < names.size(); ++i) {
+            ASSERT_TRUE(store.addPicture(frame, names[i], makeJpeg(10, 10, 80, false, quint32(i + 1)),
+                                         10, 10)
+                            .ok);
+        }
+        stored = store.frame(frame)->pictures;
+    }
+    palvo::service::Store again(tmp.path(), {});
+    QString error;
+    ASSERT_TRUE(again.open(&error));
+    const auto f = again.frame(frame);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->pictures.size(), stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const auto& [a, b] = std::pair(f->pictures[i], stored[i]);
+        EXPECT_EQ(a.name, names[qsizetype(i)]);
+        EXPECT_EQ(std::tie(a.index, a.name, a.size, a.width, a.height, a.sha256, a.receivedSecs),
+                  std::tie(b.index, b.name, b.size, b.width, b.height, b.sha256, b.receivedSecs));
+    }
+}
+
+TEST(ServiceStore, ANameWithoutAnAccountCostsTheSamePasswordCheck) {
+    QTemporaryDir tmp;
+    palvo::service::Store store(tmp.path(), {});
+    QString error;
+    ASSERT_TRUE(store.open(&error));
+    ASSERT_EQ(store.createAccount("demo", "secret"), palvo::service::Store::Created::Ok);
+    struct Case {
+        const char* user;
+        const char* password;
+        bool signedIn;
+    } cases[] = {
+        {"demo", "secret", true},
+        {"demo", "wrong", false},
+        {"nobody", "secret", false},
+        {"../no-such-name", "x", false},
+    };
+    qint64 now = 1'000'000;
+    for (const Case& c : cases) {
+        const quint64 before = store.passwordRoundsRun();
+        EXPECT_EQ(bool(store.signIn(c.user, c.password, now += 100000).token), c.signedIn)
+            << c.user;
+        EXPECT_EQ(store.passwordRoundsRun() - before,
+                  quint64(palvo::service::Store::kPasswordIterations))
+            << c.user;
+    }
+}
+
+TEST_F(ServiceTest, TheFramePagesNeedASignedInSession) {
+    const QString token = signIn();
+    const QString frame = frameId(token);
+    const QByteArray picture = makeJpeg(320, 240);
+    ASSERT_EQ(upload(token, frame, picture, "Beach.jpg")->status, 201);
+    const std::string framePage = "/frame/" + frame.toStdString();
+    const std::string pictureFile = framePage + "/000001.jpg";
+
+    // Without a session, or with one that is not valid, every page refuses
+    // and offers the sign-in form; the API's token is no session.
+    for (const httplib::Headers& stranger :
+         {httplib::Headers{}, httplib::Headers{{"Cookie", "palvo_session=" + std::string(64, 'a')}},
+          auth(token)}) {
+        for (const std::string& path : {std::string("/frames"), framePage, pictureFile}) {
+            auto r = client->Get(path, stranger);
+            ASSERT_TRUE(r) << path;
+            EXPECT_EQ(r->status, 401) << path;
+            EXPECT_EQ(r->body.find("Beach.jpg"), std::string::npos) << path;
+            EXPECT_EQ(r->body.find("000001.jpg"), std::string::npos) << path;
+        }
+    }
+    // The program's "Visit" address is the sign-in page.
+    auto home = client->Get("/");
+    ASSERT_TRUE(home);
+    EXPECT_NE(home->body.find("action=\"/signin\""), std::string::npos);
+    EXPECT_TRUE(webSession("demo", "wrong").empty());
+
+    auto signedIn = client->Post("/signin", httplib::Params{{"user", "demo"}, {"password", "secret"}});
+    ASSERT_TRUE(signedIn);
+    EXPECT_EQ(signedIn->status, 303);
+    EXPECT_EQ(signedIn->get_header_value("Location"), "/frames");
+    const std::string setCookie = signedIn->get_header_value("Set-Cookie");
+    EXPECT_NE(setCookie.find("HttpOnly"), std::string::npos) << setCookie;
+    const httplib::Headers cookie{{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+
+    auto again = client->Get("/", cookie);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 303);
+    EXPECT_EQ(again->get_header_value("Location"), "/frames");
+    auto frames = client->Get("/frames", cookie);
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->status, 200);
+    EXPECT_NE(frames->body.find("href=\"" + framePage + "\""), std::string::npos) << frames->body;
+    auto page = client->Get(framePage, cookie);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    // Shown on the frame's black 640 x 480 screen at its own size.
+    EXPECT_NE(page->body.find("width:640px;height:480px;background:#000"), std::string::npos);
+    EXPECT_NE(page->body.find("<img src=\"" + pictureFile + "\" width=\"320\" height=\"240\""),
+              std::string::npos)
+        << page->body;
+    auto file = client->Get(pictureFile, cookie);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(QByteArray::fromStdString(file->body), picture);
+
+    // Another account's session does not open this frame.
+    ASSERT_EQ(client
+                  ->Post("/signup", httplib::Params{{"user", "other"},
+                                                    {"password", "pass1"},
+                                                    {"password2", "pass1"}})
+                  ->status,
+              200);
+    const httplib::Headers other = webSession("other", "pass1");
+    ASSERT_FALSE(other.empty());
+    EXPECT_EQ(client->Get(framePage, other)->status, 404);
+    EXPECT_EQ(client->Get(pictureFile, other)->status, 404);
+
+    // Signing out ends the session.
+    auto out = client->Post("/signout", cookie, "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->status, 303);
+    EXPECT_EQ(client->Get("/frames", cookie)->status, 401);
 }
 
 } // namespace
