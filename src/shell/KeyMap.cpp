@@ -1,5 +1,7 @@
 #include "shell/KeyMap.h"
 
+#include <cstddef>
+
 namespace palvo {
 
 bool isNavigationKey(int key) {
@@ -28,6 +30,39 @@ bool isZoomInKey(int key) {
 // The keypad's minus or the "-" key.
 bool isZoomOutKey(int key) {
     return key == Qt::Key_Minus;
+}
+
+struct KeyRow {
+    int key;
+    Command command;
+};
+
+// With Alt: the menus by their letters, and the turns.
+constexpr KeyRow kAltKeys[] = {
+    {Qt::Key_C, Command::OpenSiteMenu},    {Qt::Key_E, Command::OpenEditMenu},
+    {Qt::Key_F, Command::OpenFileMenu},    {Qt::Key_H, Command::OpenHelpMenu},
+    {Qt::Key_P, Command::OpenPictureMenu}, {Qt::Key_T, Command::OpenCreativeMenu},
+    {Qt::Key_L, Command::RotateLeft},      {Qt::Key_R, Command::RotateRight},
+};
+
+// With Ctrl, the keys whose command depends on nothing else.
+constexpr KeyRow kCtrlKeys[] = {
+    {Qt::Key_Space, Command::ToggleFullScreen},
+    {Qt::Key_D, Command::Delete},
+    {Qt::Key_H, Command::QuickStart},
+    {Qt::Key_I, Command::PictureInfo},
+    {Qt::Key_O, Command::GetPictures},
+    {Qt::Key_P, Command::Print},
+    {Qt::Key_Q, Command::Close},
+    {Qt::Key_V, Command::Paste},
+};
+
+template <std::size_t N> Command lookUp(const KeyRow (&rows)[N], int key) {
+    for (const KeyRow& row : rows) {
+        if (row.key == key)
+            return row.command;
+    }
+    return Command::None;
 }
 
 // A navigation key's command: only with the grid focused or in full screen,
@@ -70,34 +105,8 @@ KeyOutcome keyCommand(int key, Qt::KeyboardModifiers modifiers, const KeyContext
     }
 
     if (alt) {
-        switch (key) {
-        case Qt::Key_C:
-            add(Command::OpenSiteMenu);
-            break;
-        case Qt::Key_E:
-            add(Command::OpenEditMenu);
-            break;
-        case Qt::Key_F:
-            add(Command::OpenFileMenu);
-            break;
-        case Qt::Key_H:
-            add(Command::OpenHelpMenu);
-            break;
-        case Qt::Key_P:
-            add(Command::OpenPictureMenu);
-            break;
-        case Qt::Key_T:
-            add(Command::OpenCreativeMenu);
-            break;
-        case Qt::Key_L:
-            add(Command::RotateLeft);
-            break;
-        case Qt::Key_R:
-            add(Command::RotateRight);
-            break;
-        default:
-            break;
-        }
+        if (const Command menu = lookUp(kAltKeys, key); menu != Command::None)
+            add(menu);
         if (key == Qt::Key_R || key == Qt::Key_C || isNavigationKey(key)) {
             out.consumed = true;
             return out;
@@ -107,9 +116,6 @@ KeyOutcome keyCommand(int key, Qt::KeyboardModifiers modifiers, const KeyContext
 
     if (ctrl) {
         switch (key) {
-        case Qt::Key_Space:
-            add(Command::ToggleFullScreen);
-            break;
         case Qt::Key_A:
             add(shift ? Command::DeselectAll : Command::SelectAll);
             break;
@@ -117,37 +123,18 @@ KeyOutcome keyCommand(int key, Qt::KeyboardModifiers modifiers, const KeyContext
             if (c.pictureCurrent)
                 add(Command::Copy);
             break;
-        case Qt::Key_D:
-            add(Command::Delete);
-            break;
-        case Qt::Key_H:
-            add(Command::QuickStart);
-            break;
-        case Qt::Key_I:
-            add(Command::PictureInfo);
-            break;
         case Qt::Key_L:
             if (shift)
                 add(Command::UploadLoggingQuestion);
-            break;
-        case Qt::Key_O:
-            add(Command::GetPictures);
-            break;
-        case Qt::Key_P:
-            add(Command::Print);
-            break;
-        case Qt::Key_Q:
-            add(Command::Close);
-            break;
-        case Qt::Key_V:
-            add(Command::Paste);
             break;
         case Qt::Key_Z:
             if (shift ? c.redoAvailable : c.undoAvailable)
                 add(shift ? Command::Redo : Command::Undo);
             break;
         default:
-            if (isZoomInKey(key))
+            if (const Command command = lookUp(kCtrlKeys, key); command != Command::None)
+                add(command);
+            else if (isZoomInKey(key))
                 add(Command::ZoomIn);
             else if (isZoomOutKey(key))
                 add(Command::ZoomOut);

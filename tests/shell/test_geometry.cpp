@@ -69,8 +69,8 @@ TEST_F(Geometry, MaximisedCloseKeepsTheNormalBoundsAndTheNextStartMaximisesOverT
     EXPECT_EQ(w->maximumSize(), QSize(1280, 1024));
     place(*w, kNormal);
     w->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return w->isMaximized() && QRect(w->pos(), w->size()) != kNormal; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->isMaximized() && QRect(w->pos(), w->size()) != kNormal; }));
     ASSERT_TRUE(test::WaitUntilIdle(*w));
     w->close();
     EXPECT_EQ(stored(), "SPHeight=640 SPWidth=900 SPLeft=40 SPMax=True SPTop=30");
@@ -89,9 +89,8 @@ TEST_F(Geometry, FullScreenCoversTheScreenAndComesBack) {
     w->fullscreenbtn->click();
     ASSERT_TRUE(w->fullScreen());
     EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) == w->screen()->geometry();
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) == w->screen()->geometry(); }));
     ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_TRUE(w->pnlToolbar->isHidden());
     EXPECT_TRUE(w->LeftPanel->isHidden());

@@ -34,8 +34,7 @@ KeyContext fullScreen() {
     c.gridSelectionIsCurrent = true;
     return c;
 }
-template <typename F>
-KeyContext with(F change) {
+template <typename F> KeyContext with(F change) {
     KeyContext c = normal();
     change(c);
     return c;
@@ -94,7 +93,11 @@ TEST(KeyMap, AltOpensTheMenusAndRotates) {
         {"Alt+-", Qt::Key_Minus, kAlt, normal(), {{C::ZoomOut}}, true},
         {"Alt+Space", Qt::Key_Space, kAlt, normal(), {{C::StepPicture, +1}}, true},
         // With Ctrl as well, the Ctrl row runs after the menu.
-        {"Ctrl+Alt+H", Qt::Key_H, kCtrl | kAlt, normal(), {{C::OpenHelpMenu}, {C::QuickStart}},
+        {"Ctrl+Alt+H",
+         Qt::Key_H,
+         kCtrl | kAlt,
+         normal(),
+         {{C::OpenHelpMenu}, {C::QuickStart}},
          true},
         {"Ctrl+Alt+C", Qt::Key_C, kCtrl | kAlt, normal(), {{C::OpenSiteMenu}}, true},
     });
@@ -106,7 +109,11 @@ TEST(KeyMap, CtrlKeys) {
     const KeyContext redo = with([](KeyContext& c) { c.redoAvailable = true; });
     expectRows({
         {"Ctrl+Space", Qt::Key_Space, kCtrl, normal(), {{C::ToggleFullScreen}}, true},
-        {"Ctrl+Space in full screen", Qt::Key_Space, kCtrl, fullScreen(), {{C::ToggleFullScreen}},
+        {"Ctrl+Space in full screen",
+         Qt::Key_Space,
+         kCtrl,
+         fullScreen(),
+         {{C::ToggleFullScreen}},
          true},
         {"Ctrl+A", Qt::Key_A, kCtrl, normal(), {{C::SelectAll}}, true},
         {"Ctrl+Shift+A", Qt::Key_A, kCtrl | kShift, normal(), {{C::DeselectAll}}, true},
@@ -129,7 +136,11 @@ TEST(KeyMap, CtrlKeys) {
         {"Ctrl+-", Qt::Key_Minus, kCtrl, normal(), {{C::ZoomOut}}, true},
         // The keypad's plus and minus are not used up and zoom a second time.
         {"Ctrl+keypad +", Qt::Key_Plus, kCtrl | kPad, normal(), {{C::ZoomIn}, {C::ZoomIn}}, true},
-        {"Ctrl+keypad -", Qt::Key_Minus, kCtrl | kPad, normal(), {{C::ZoomOut}, {C::ZoomOut}},
+        {"Ctrl+keypad -",
+         Qt::Key_Minus,
+         kCtrl | kPad,
+         normal(),
+         {{C::ZoomOut}, {C::ZoomOut}},
          true},
         // Every other key ends with Ctrl: no stepping, no navigation, no F-keys.
         {"Ctrl+Backspace", Qt::Key_Backspace, kCtrl, normal(), {}, true},
@@ -178,9 +189,17 @@ TEST(KeyMap, EscapeEndsOneThingAtATime) {
         return c;
     }();
     expectRows({
-        {"crop, red-eye and full screen", Qt::Key_Escape, kNone, cropInFullScreen,
-         {{C::EndCrop}}, true},
-        {"red-eye and full screen", Qt::Key_Escape, kNone, redEyeInFullScreen, {{C::EndRedEye}},
+        {"crop, red-eye and full screen",
+         Qt::Key_Escape,
+         kNone,
+         cropInFullScreen,
+         {{C::EndCrop}},
+         true},
+        {"red-eye and full screen",
+         Qt::Key_Escape,
+         kNone,
+         redEyeInFullScreen,
+         {{C::EndRedEye}},
          true},
         {"full screen", Qt::Key_Escape, kNone, fullScreen(), {{C::LeaveFullScreen}}, true},
         {"nothing to end", Qt::Key_Escape, kNone, normal(), {}, true},
@@ -199,10 +218,10 @@ TEST(KeyMap, NavigationKeys) {
     const KeyContext elsewhere = with([](KeyContext& c) { c.gridFocused = false; });
     const KeyContext full = fullScreen();
     const std::pair<int, KeyCommand> keys[] = {
-        {Qt::Key_Left, {C::SlideBy, -1}},       {Qt::Key_Up, {C::SlideBy, -1}},
-        {Qt::Key_Right, {C::SlideBy, +1}},      {Qt::Key_Down, {C::SlideBy, +1}},
-        {Qt::Key_PageUp, {C::SlideBy, -20}},    {Qt::Key_PageDown, {C::SlideBy, +20}},
-        {Qt::Key_Home, {C::SlideToFirst, 0}},   {Qt::Key_End, {C::SlideToLast, 0}},
+        {Qt::Key_Left, {C::SlideBy, -1}},     {Qt::Key_Up, {C::SlideBy, -1}},
+        {Qt::Key_Right, {C::SlideBy, +1}},    {Qt::Key_Down, {C::SlideBy, +1}},
+        {Qt::Key_PageUp, {C::SlideBy, -20}},  {Qt::Key_PageDown, {C::SlideBy, +20}},
+        {Qt::Key_Home, {C::SlideToFirst, 0}}, {Qt::Key_End, {C::SlideToLast, 0}},
     };
     std::vector<Row> rows;
     for (const auto& [key, slide] : keys) {

@@ -2,9 +2,9 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/SettingsFile.h"
+#include "library/ui/QCheckThumbGrid.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindowFixture.h"
-#include "library/ui/QCheckThumbGrid.h"
 #include "shell/ui/MainUnit.h"
 #include "support/ScriptedMessages.h"
 
@@ -15,8 +15,8 @@
 #include <QFrame>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace palvo;
@@ -61,7 +61,8 @@ TEST_F(Startup, FirstRunPlacesTheWindowAndSavesEverythingInOrderAtClose) {
     EXPECT_EQ(w->GetCurrentFolder(), pictures.path() + "/");
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
     // The automatic update check runs at an idle moment, without a library here.
-    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->updateCheckPending() && !w->firstIdlePending(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([w] { return !w->updateCheckPending() && !w->firstIdlePending(); }));
     EXPECT_EQ(messages.texts(),
               QStringList{"An error was encountered loading the DLL, libQUpload.so."});
     EXPECT_FALSE(w->firstIdlePending());

@@ -181,7 +181,8 @@ TEST_F(Views, TheFolderNameAndItsButtonOpenTheRecentFolders) {
             QTest::mouseClick(pop->rows(), Qt::LeftButton, {}, QPoint(40, 5));
         });
         QTest::mouseClick(c.opener, Qt::LeftButton);
-        EXPECT_EQ(shownAt, w->btnRecentFolder->mapToGlobal(QPoint(1, w->btnRecentFolder->height())));
+        EXPECT_EQ(shownAt,
+                  w->btnRecentFolder->mapToGlobal(QPoint(1, w->btnRecentFolder->height())));
         EXPECT_EQ(w->GetCurrentFolder(), c.folder);
         EXPECT_EQ(w->library().recentPopup(), nullptr);
     }

@@ -303,8 +303,8 @@ void PictureView::wheelEvent(QWheelEvent* event) {
     }
     // A notch scrolls the system's number of lines of the scroll bars' step.
     const int notch = QApplication::wheelScrollLines() * verticalScrollBar()->singleStep();
-    QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() * notch / 120
-                                                : event->pixelDelta();
+    QPoint delta =
+        event->pixelDelta().isNull() ? event->angleDelta() * notch / 120 : event->pixelDelta();
     if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0)
         delta = QPoint(delta.y(), 0);
     setScrollOffset(scrollOffset() - delta);
