@@ -163,9 +163,9 @@ int main(int argc, char** argv) {
         showMs.push_back(t.nsecsElapsed() / 1e6);
         cpuMs.push_back(processCpuMs() - cpuBefore);
         stallMs.push_back(meter.stop());
-        if (window.currentFile() != files[i]) {
+        if (window.CurrentFile() != files[i]) {
             std::fprintf(stderr, "bench_viewer: showed %s instead of %s\n",
-                         qPrintable(window.currentFile()), qPrintable(files[i]));
+                         qPrintable(window.CurrentFile()), qPrintable(files[i]));
             return 1;
         }
         settle(100);

@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -256,9 +255,13 @@ TEST_F(PictureViewerTest, ClickOnAnotherPictureAbortsALargeLoadAndShowsTheNewOne
     ASSERT_TRUE(viewer->state.Loading);
     EXPECT_EQ(ended.count(), 0);
     bool timerRan = false;
-    QTimer::singleShot(0, [&] { timerRan = viewer->state.Loading; });
-    QTest::qWait(1);
-    EXPECT_TRUE(timerRan); // the event loop keeps running during the load
+    bool loadingMeanwhile = false;
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        loadingMeanwhile = viewer->state.Loading;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timerRan; }));
+    EXPECT_TRUE(loadingMeanwhile); // the event loop keeps running during the load
 
     // The grid's click on the other picture: the show waits, the load stops.
     host.current = 1;
@@ -329,7 +332,7 @@ TEST_F(PictureViewerTest, ClearingTheViewerDropsTheLoadUnderWay) {
     ASSERT_TRUE(viewer->state.ReshowRequested);
     // The small decode ends on its thread meanwhile; its result waits in the
     // queue when the list empties and the viewer is cleared.
-    QThread::msleep(200);
+    ASSERT_TRUE(viewer->waitForDecodes(20000));
     host.files.clear();
     viewer->clearViewer();
     EXPECT_FALSE(viewer->state.Loading);
@@ -349,7 +352,7 @@ TEST_F(PictureViewerTest, AResultArrivingAfterThePictureChangedIsNotTakenForTheN
     viewer->ShowImage();
     // The decode of a ends on its thread; its result waits in the queue when
     // the grid's click on b asks for the abort.
-    QThread::msleep(200);
+    ASSERT_TRUE(viewer->waitForDecodes(20000));
     host.current = 1;
     viewer->setReshowRequested();
     ASSERT_TRUE(settle());
@@ -366,7 +369,7 @@ TEST_F(PictureViewerTest, AResultArrivingAfterThePictureChangedIsNotTakenForTheN
     host.files = {broken.fileName(), path("b.png")};
     host.current = 0;
     viewer->ShowImage();
-    QThread::msleep(200);
+    ASSERT_TRUE(viewer->waitForDecodes(20000));
     viewer->directshow(path("b.png"));
     ASSERT_TRUE(settle());
     for (const QString& text : messages.shown)

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,58 @@ TEST_F(PictureViewTest, DraggingScrollsWithTheClosedHand) {
     EXPECT_EQ(view.scrollOffset(), QPoint(range.width(), range.height())); // held at the end
     mouse(port, QEvent::MouseButtonRelease, {-2000, -2000}, Qt::NoButton);
     EXPECT_EQ(port->cursor().shape(), Qt::OpenHandCursor);
+}
+
+// A wheel turn over the picture, in notches (positive away from the user).
+void wheel(PictureView& view, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
+    const QPointF at = view.viewport()->rect().center();
+    QWheelEvent event(at, view.viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &event);
+}
+
+TEST_F(PictureViewTest, TheWheelScrollsAndWithCtrlAsksForAZoomStep) {
+    view.setAutoShrink(false);
+    view.setImage(solid(1600, 1200, Qt::red));
+    QSignalSpy steps(&view, &PictureView::wheelZoomStep);
+    const struct {
+        const char* what;
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        bool down, right; // scrolled further down or right
+    } turns[] = {
+        {"down", {0, -120}, Qt::NoModifier, true, false},
+        {"right with Shift", {0, -120}, Qt::ShiftModifier, false, true},
+        {"right by a sideways wheel", {-120, 0}, Qt::NoModifier, false, true},
+    };
+    for (const auto& t : turns) {
+        const QPoint before = view.scrollOffset();
+        wheel(view, t.angle, t.modifiers);
+        const QPoint after = view.scrollOffset();
+        EXPECT_EQ(after.y() > before.y(), t.down) << t.what;
+        EXPECT_EQ(after.x() > before.x(), t.right) << t.what;
+    }
+    // Back up to the top.
+    for (int i = 0; i < 100 && view.scrollOffset().y() > 0; ++i)
+        wheel(view, {0, 120});
+    EXPECT_EQ(view.scrollOffset().y(), 0);
+    EXPECT_EQ(steps.count(), 0);
+
+    // Ctrl zooms one step a notch, in when turned away; the view itself
+    // does not scroll or zoom.
+    const QPoint scroll = view.scrollOffset();
+    wheel(view, {0, 120}, Qt::ControlModifier);
+    wheel(view, {0, -240}, Qt::ControlModifier);
+    wheel(view, {0, 60}, Qt::ControlModifier); // half a notch: nothing yet
+    ASSERT_EQ(steps.count(), 3);
+    EXPECT_EQ(steps[0][0].toBool(), true);
+    EXPECT_EQ(steps[1][0].toBool(), false);
+    EXPECT_EQ(steps[2][0].toBool(), false);
+    wheel(view, {0, 60}, Qt::ControlModifier);
+    ASSERT_EQ(steps.count(), 4);
+    EXPECT_EQ(steps[3][0].toBool(), true);
+    EXPECT_EQ(view.scrollOffset(), scroll);
+    EXPECT_DOUBLE_EQ(view.zoom(), 100);
 }
 
 TEST_F(PictureViewTest, ZoomKeepsTheCentredPointInTheCentre) {

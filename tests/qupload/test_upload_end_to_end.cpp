@@ -101,7 +101,7 @@ TEST(UploadEndToEnd, PicturesTickedInTheWindowReachTheFrame) {
     QSignalSpy finished(&w, &TfrmMain::setupFinished);
     w.show();
     ASSERT_TRUE(finished.wait(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.currentFile().isEmpty() && !w.Loading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.CurrentFile().isEmpty() && !w.Loading(); }, 20000));
     ASSERT_EQ(w.ThumbGrid->ItemCount(), 3);
 
     // The check boxes of the first and the last picture.
@@ -122,22 +122,25 @@ TEST(UploadEndToEnd, PicturesTickedInTheWindowReachTheFrame) {
     bool pokedDuringTheRun = false;
     QTimer poke;
     QObject::connect(&poke, &QTimer::timeout, [&] {
-        if (pokedDuringTheRun || !UploadCommandRunning() || w.KeyPreview)
+        if (pokedDuringTheRun || !UploadCommandRunning() || w.keyPreview())
             return;
         pokedDuringTheRun = true;
         QTest::mouseClick(w.ThumbGrid->viewport(), Qt::LeftButton, {},
                           w.ThumbGrid->ItemRect(1).center());
-        EXPECT_FALSE(w.KeyPreview);
-        w.btnUploadClickResult = UploadOutcome::Error;
+        EXPECT_FALSE(w.keyPreview());
+        QList<UploadOutcome> ended;
+        const auto watch = QObject::connect(&w, &TfrmMain::uploadCommandEnded,
+                                            [&](UploadOutcome outcome) { ended << outcome; });
         QTest::mouseClick(w.btnUpload, Qt::LeftButton);
-        EXPECT_EQ(w.btnUploadClickResult, UploadOutcome::NotStarted);
-        EXPECT_FALSE(w.KeyPreview);
+        QObject::disconnect(watch);
+        EXPECT_EQ(ended, QList<UploadOutcome>{UploadOutcome::NotStarted});
+        EXPECT_FALSE(w.keyPreview());
     });
     poke.start(0);
     QTest::mouseClick(w.btnUpload, Qt::LeftButton);
     poke.stop();
     EXPECT_TRUE(pokedDuringTheRun);
-    EXPECT_EQ(w.btnUploadClickResult, UploadOutcome::Uploaded);
+    EXPECT_EQ(w.lastUploadOutcome(), UploadOutcome::Uploaded);
     EXPECT_LE(driver.signInShown, 1);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
 
@@ -156,6 +159,6 @@ TEST(UploadEndToEnd, PicturesTickedInTheWindowReachTheFrame) {
     EXPECT_TRUE(w.uploadList().isEmpty());
     EXPECT_EQ(w.lblSelUpload1->text(), "to upload (0)");
     EXPECT_FALSE(w.btnUpload->isEnabled());
-    EXPECT_TRUE(w.KeyPreview);
+    EXPECT_TRUE(w.keyPreview());
     EXPECT_EQ(test::PreparedLeftovers(), QStringList());
 }

@@ -6,11 +6,12 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace palvo::test {
 
@@ -42,12 +43,52 @@ inline bool WriteColourPictures(const QString& folder, int count) {
     return true;
 }
 
-// Lets posted events and the idle handler run for a while.
-inline void Settle(int ms = 200) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+// Delivers every message posted to this thread's objects, also those posted
+// while they are delivered: rounds of delivery end with a marker posted at
+// the lowest priority, until a round delivers nothing but its marker. False
+// when messages kept coming until the time ran out.
+inline bool DeliverPostedMessages(int timeoutMs = 30000) {
+    class Marker : public QObject {
+    public:
+        bool reached = false;
+        int others = 0; // events delivered to anything else meanwhile
+        bool event(QEvent* event) override {
+            if (event->type() != QEvent::User)
+                return QObject::event(event);
+            reached = true;
+            return true;
+        }
+        bool eventFilter(QObject* watched, QEvent*) override {
+            if (watched != this)
+                ++others;
+            return false;
+        }
+    };
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        Marker marker;
+        QCoreApplication::instance()->installEventFilter(&marker);
+        QCoreApplication::postEvent(&marker, new QEvent(QEvent::User), Qt::LowEventPriority);
+        while (!marker.reached && !deadline.hasExpired())
+            QCoreApplication::sendPostedEvents();
+        if (!marker.reached)
+            return false;
+        if (marker.others == 0)
+            return true;
+    }
+}
+
+// Waits until the window has nothing left to do now: every posted message
+// delivered, no picture loading, no idle work that could run (a show waits
+// only behind the busy gate) and no idle pass on its way. False when that
+// did not come in time.
+inline bool WaitUntilIdle(TfrmMain& w, int timeoutMs = 30000) {
+    return QTest::qWaitFor(
+        [&] {
+            return DeliverPostedMessages(timeoutMs) && !w.Loading() && !w.idleWorkPending() &&
+                   !w.idlePassScheduled();
+        },
+        timeoutMs);
 }
 
 } // namespace palvo::test

@@ -31,14 +31,15 @@ protected:
         QSignalSpy finished(w.get(), &TfrmMain::setupFinished);
         w->show();
         EXPECT_TRUE(finished.wait(10000));
-        test::Settle();
+        EXPECT_TRUE(test::WaitUntilIdle(*w));
         return w;
     }
 
     static void place(TfrmMain& w, QRect bounds) {
         w.resize(bounds.size());
         w.move(bounds.topLeft());
-        test::Settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bounds == QRect(w.pos(), w.size()); }));
+        ASSERT_TRUE(test::WaitUntilIdle(w));
     }
 
     // The window position values of the settings file.
@@ -68,9 +69,9 @@ TEST_F(Geometry, MaximisedCloseKeepsTheNormalBoundsAndTheNextStartMaximisesOverT
     EXPECT_EQ(w->maximumSize(), QSize(1280, 1024));
     place(*w, kNormal);
     w->showMaximized();
-    test::Settle();
-    ASSERT_TRUE(w->isMaximized());
-    ASSERT_NE(QRect(w->pos(), w->size()), kNormal);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->isMaximized() && QRect(w->pos(), w->size()) != kNormal; }));
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     w->close();
     EXPECT_EQ(stored(), "SPHeight=640 SPWidth=900 SPLeft=40 SPMax=True SPTop=30");
     w.reset();
@@ -78,8 +79,7 @@ TEST_F(Geometry, MaximisedCloseKeepsTheNormalBoundsAndTheNextStartMaximisesOverT
     auto again = start();
     EXPECT_TRUE(again->isMaximized());
     again->showNormal();
-    test::Settle();
-    EXPECT_EQ(QRect(again->pos(), again->size()), kNormal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QRect(again->pos(), again->size()) == kNormal; }));
 }
 
 TEST_F(Geometry, FullScreenCoversTheScreenAndComesBack) {
@@ -87,17 +87,18 @@ TEST_F(Geometry, FullScreenCoversTheScreenAndComesBack) {
     auto w = start();
     place(*w, kNormal);
     w->fullscreenbtn->click();
-    test::Settle();
     ASSERT_TRUE(w->fullScreen());
     EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
-    EXPECT_EQ(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()), w->screen()->geometry());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) == w->screen()->geometry(); }));
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_TRUE(w->pnlToolbar->isHidden());
     EXPECT_TRUE(w->LeftPanel->isHidden());
 
     w->fullscreenbtn->click();
-    test::Settle();
     EXPECT_FALSE(w->fullScreen());
-    EXPECT_EQ(QRect(w->pos(), w->size()), kNormal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QRect(w->pos(), w->size()) == kNormal; }));
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_FALSE(w->pnlToolbar->isHidden());
     EXPECT_FALSE(w->LeftPanel->isHidden());
     EXPECT_EQ(w->LeftPanel->width(), w->panelWidthToRestore());
@@ -124,38 +125,39 @@ TEST_F(Geometry, ClosingInFullScreenStoresNothingOfTheGeometry) {
 TEST_F(Geometry, ShrinkingBelowTheGridNarrowsTheLeftPanel) {
     addPictures();
     auto w = start();
-    ASSERT_FALSE(w->currentFile().isEmpty());
+    ASSERT_FALSE(w->CurrentFile().isEmpty());
     w->splitter->setSizes({600, 347});
-    test::Settle();
-    ASSERT_EQ(w->LeftPanel->width(), 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->LeftPanel->width() == 600; }));
     w->resize(520, w->height());
-    test::Settle();
-    ASSERT_EQ(w->width(), 520);
-    EXPECT_EQ(w->LeftPanel->width(), 490);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->width() == 520; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->LeftPanel->width() == 490; }))
+        << w->LeftPanel->width();
     EXPECT_EQ(w->panelWidthToRestore(), 490);
 
     // Dragging the splitter is a resize too: the new width is remembered.
     w->resize(950, w->height());
-    test::Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->width() == 950; }));
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     QWidget* handle = w->splitter->handle(1);
     const QPoint grip = handle->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, {}, grip);
     QTest::mouseMove(handle, grip + QPoint(-100, 0));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(-100, 0));
-    test::Settle();
-    EXPECT_NEAR(w->LeftPanel->width(), 390, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(w->LeftPanel->width() - 390) <= 2; }))
+        << w->LeftPanel->width();
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_EQ(w->panelWidthToRestore(), w->LeftPanel->width());
 }
 
 TEST_F(Geometry, WithoutACurrentPictureResizingLeavesThePanel) {
     auto w = start();
-    ASSERT_TRUE(w->currentFile().isEmpty());
+    ASSERT_TRUE(w->CurrentFile().isEmpty());
     const int remembered = w->panelWidthToRestore();
     w->splitter->setSizes({600, 347});
-    test::Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->LeftPanel->width() == 600; }));
     w->resize(520, w->height());
-    test::Settle();
-    ASSERT_EQ(w->width(), 520);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->width() == 520; }));
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_GT(w->LeftPanel->width(), 490);
     EXPECT_EQ(w->panelWidthToRestore(), remembered);
 }

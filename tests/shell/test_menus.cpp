@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace palvo;
 
@@ -38,8 +39,8 @@ protected:
         QSignalSpy finished(w.get(), &TfrmMain::setupFinished);
         w->show();
         ASSERT_TRUE(finished.wait(10000));
-        settle();
-        ASSERT_EQ(w->currentFile(), pic(1));
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(w->CurrentFile(), pic(1));
     }
     void TearDown() override {
         for (QMenu* menu : w->findChildren<QMenu*>())
@@ -51,12 +52,13 @@ protected:
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused && focused->window() == w.get() ? focused : w.get(), key, mods);
     }
-    static void settle(int ms = 150) { test::Settle(ms); }
+    // Every posted message delivered and nothing left for the window to do.
+    bool settle() { return test::WaitUntilIdle(*w); }
     QString pic(int i) const { return pictures.path() + QStringLiteral("/pic%1.jpg").arg(i); }
     void emptyFolder() {
         w->library().Change2Directory(empty.path());
-        settle();
-        ASSERT_TRUE(w->currentFile().isEmpty());
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(w->CurrentFile().isEmpty());
     }
 
     // A menu's items as "name|text", "-" for a separator and "name>" for a
@@ -216,7 +218,7 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
     w->mnuEdit->hide();
 
     // The captions follow the undo history.
-    w->undoState = {2, "Crop", 1, "Quick Fix", false};
+    w->setUndoState({2, "Crop", 1, "Quick Fix", false});
     w->mnuEdit->popup(QPoint(10, 10));
     EXPECT_EQ(w->mkUndo->text(), "Undo Crop\tCtrl+Z");
     EXPECT_EQ(w->mkRedo->text(), "Redo Quick Fix");
@@ -339,11 +341,20 @@ TEST_F(Menus, ZoomFromTheMenusAndButtons) {
     EXPECT_EQ(w->lblZoom->text(), zoomedIn);
     press(Qt::Key_Minus, Qt::AltModifier);
     EXPECT_EQ(w->lblZoom->text(), before);
+    // Ctrl with the wheel over the picture: a step a notch.
+    QWidget* viewport = w->viewer().view().viewport();
+    for (const auto& [notch, expected] : {std::pair{120, zoomedIn}, std::pair{-120, before}}) {
+        const QPointF at = viewport->rect().center();
+        QWheelEvent turn(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                         Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &turn);
+        EXPECT_EQ(w->lblZoom->text(), expected) << notch;
+    }
 }
 
 TEST_F(Menus, EscapeEndsTheCropThenTheRedEyeToolThenFullScreen) {
     w->viewer().dofullscreen(true);
-    settle();
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(w->fullScreen());
     // A crop under way: one of the buttons down, apply, cancel, hint and selection shown.
     w->btnFreeCrop->setChecked(true);
@@ -387,28 +398,29 @@ TEST_F(Menus, UploadPicturesRunsTheUploadCommand) {
     w->library().ThumbGridCheckItem(pic(2), true);
     messages.log.clear();
     w->mkUpload->trigger();
-    settle();
+    ASSERT_TRUE(settle());
     ASSERT_FALSE(messages.texts().isEmpty());
     EXPECT_TRUE(messages.texts().last().startsWith("An error was encountered loading the DLL"))
         << messages.texts().last().toStdString();
-    EXPECT_NE(w->btnUploadClickResult, UploadOutcome::NotStarted);
+    EXPECT_NE(w->lastUploadOutcome(), UploadOutcome::NotStarted);
     EXPECT_EQ(w->uploadList().entries(), QStringList{pic(2)}); // kept for another try
 }
 
 TEST_F(Menus, AboutShowsTheAboutBoxUnderTheBusyGate) {
     QString title;
     bool keysOffMeanwhile = false;
-    QTimer::singleShot(50, [&] {
+    // Runs inside the About box's own event loop.
+    QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             title = box->metaObject()->className();
-            keysOffMeanwhile = !w->KeyPreview;
+            keysOffMeanwhile = !w->keyPreview();
             box->reject();
         }
     });
     w->mkAbout->trigger();
     EXPECT_EQ(title, "palvo::TAboutBox");
     EXPECT_TRUE(keysOffMeanwhile);
-    EXPECT_TRUE(w->KeyPreview);
+    EXPECT_TRUE(w->keyPreview());
 }
 
 TEST_F(Menus, ExitClosesTheWindow) {
@@ -465,7 +477,7 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
         {Qt::Key_F2, Qt::AltModifier}};
     for (const auto& k : keys) {
         press(k.key, k.mods);
-        settle(30);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << k.key;
         for (QMenu* menu : w->findChildren<QMenu*>())
             EXPECT_FALSE(menu->isVisible()) << k.key;
@@ -485,6 +497,6 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
     command.setVisible(false);
     w->runMenuCommand(&command);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(w->currentFile(), pic(1));
+    EXPECT_EQ(w->CurrentFile(), pic(1));
     EXPECT_EQ(w->uploadList().entries(), before);
 }

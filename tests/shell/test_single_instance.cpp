@@ -4,14 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <atomic>
 #include <thread>
@@ -38,10 +37,7 @@ TEST(SingleInstance, SecondStartHandsItsArgumentsInOrder) {
         SingleInstance other("PalvoTestB");
         role = int(other.start(args));
     });
-    QElapsedTimer t;
-    t.start();
-    while (role < 0 && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return role >= 0; }, 10000));
     second.join();
     EXPECT_EQ(role, int(SingleInstance::Role::Secondary));
     ASSERT_EQ(received.size(), 1);
@@ -83,11 +79,7 @@ TEST(SingleInstance, TheProgramHandsOffAndExitsZero) {
     ASSERT_TRUE(first.waitForStarted());
     const QString socket =
         SingleInstance::runtimeFolder() + "PALVO_Sender-" + QString::number(getuid()) + ".socket";
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(socket) && t.elapsed() < 15000)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFileInfo::exists(socket));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 15000));
 
     // The picture named relative to the second start's own working folder.
     QProcess second;
@@ -102,11 +94,12 @@ TEST(SingleInstance, TheProgramHandsOffAndExitsZero) {
         QFile f(log);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
-    t.restart();
-    while (!logText().contains("Calling directshow, file=") && t.elapsed() < 15000)
-        QThread::msleep(50);
-    EXPECT_TRUE(logText().contains("OneInstance1InstanceStarted: Calling directshow, file=" +
-                                   picture.fileName()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return logText().contains("OneInstance1InstanceStarted: Calling directshow, file=" +
+                                      picture.fileName());
+        },
+        15000));
     EXPECT_TRUE(logText().contains("directshow: Start, file=" + picture.fileName()));
 
     // The running instance closes like a window close on SIGTERM.

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace palvo;
@@ -41,7 +42,6 @@ protected:
         w.show();
         ASSERT_TRUE(finished.wait(10000));
     }
-    static void settle(int ms = 200) { test::Settle(ms); }
     QByteArray settingsText() const { return readAll(SettingsFile::pathFor("Palvo Sender")); }
 
     QTemporaryDir program, pictures;
@@ -55,18 +55,19 @@ protected:
 TEST_F(Startup, FirstRunPlacesTheWindowAndSavesEverythingInOrderAtClose) {
     auto* w = new TfrmMain(options);
     start(*w);
-    EXPECT_FALSE(w->NotReady);
+    EXPECT_FALSE(w->notReady());
     EXPECT_EQ(w->size(), QSize(950, 690));
     EXPECT_EQ(w->pos(), QPoint(0, 0));
     EXPECT_FALSE(w->isMaximized());
     EXPECT_EQ(w->GetCurrentFolder(), pictures.path() + "/");
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
-    settle();
-    // The automatic update check ran at an idle moment, without a library here.
+    // The automatic update check runs at an idle moment, without a library here.
+    ASSERT_TRUE(
+        QTest::qWaitFor([w] { return !w->updateCheckPending() && !w->firstIdlePending(); }));
     EXPECT_EQ(messages.texts(),
               QStringList{"An error was encountered loading the DLL, libQUpload.so."});
-    EXPECT_FALSE(w->FirstIdlePending);
-    EXPECT_FALSE(w->UpdateCheckPending);
+    EXPECT_FALSE(w->firstIdlePending());
+    EXPECT_FALSE(w->updateCheckPending());
 
     w->navigation().RecentFolders = {"/p/"};
     w->close();
@@ -85,15 +86,41 @@ TEST_F(Startup, FirstRunPlacesTheWindowAndSavesEverythingInOrderAtClose) {
     EXPECT_EQ(again.navigation().RecentFolders, QStringList{"/p/"});
 }
 
+TEST_F(Startup, TheGridPaintsNothingUntilTheFirstIdleMoment) {
+    ASSERT_TRUE(test::WriteColourPictures(pictures.path(), 3));
+    TfrmMain w(options);
+    EXPECT_TRUE(w.ThumbGrid->BlockDrawing);
+    // A picture of the grid with only its background.
+    auto blank = [&] {
+        const QImage shot = w.ThumbGrid->viewport()->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) != w.ThumbGrid->GridColor)
+                    return false;
+        return true;
+    };
+    bool blockedAtSetupEnd = false;
+    bool blankAtSetupEnd = false;
+    QObject::connect(&w, &TfrmMain::setupFinished, [&] {
+        blockedAtSetupEnd = w.ThumbGrid->BlockDrawing;
+        blankAtSetupEnd = blank();
+    });
+    start(w);
+    EXPECT_TRUE(blockedAtSetupEnd);
+    EXPECT_TRUE(blankAtSetupEnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ThumbGrid->BlockDrawing; }, 10000));
+    EXPECT_FALSE(blank());
+}
+
 TEST_F(Startup, SmallScreenCentresAndMaximises) {
     options.screenSize = QSize(800, 600);
     TfrmMain w(options);
     start(w);
-    EXPECT_EQ(w.settings.SPWidth, 630);
-    EXPECT_EQ(w.settings.SPHeight, 450);
-    EXPECT_EQ(w.settings.SPLeft, 85);
-    EXPECT_EQ(w.settings.SPTop, 75);
-    EXPECT_TRUE(w.settings.SPMax);
+    EXPECT_EQ(w.settings().SPWidth, 630);
+    EXPECT_EQ(w.settings().SPHeight, 450);
+    EXPECT_EQ(w.settings().SPLeft, 85);
+    EXPECT_EQ(w.settings().SPTop, 75);
+    EXPECT_TRUE(w.settings().SPMax);
     EXPECT_EQ(w.LeftPanel->minimumWidth(), 255);
 }
 
@@ -104,8 +131,8 @@ TEST_F(Startup, ClosingBeforeStartUpFinishedSavesNoSettings) {
     QTimer::singleShot(200, w, [w] { w->close(); });
     w->show();
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_TRUE(w->NotReady);
-    settle();
+    EXPECT_TRUE(w->notReady());
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
     delete w;
     // Destruction still saves the lists.
@@ -139,8 +166,8 @@ TEST_F(Startup, UninstallDeletesTheSettingsAndEndsWithoutWritingThem) {
     options.arguments = {"/uninstall"};
     auto* w = new TfrmMain(options);
     start(*w);
-    EXPECT_TRUE(w->NotReady);
-    EXPECT_TRUE(w->TerminatePending);
+    EXPECT_TRUE(w->notReady());
+    EXPECT_TRUE(w->terminatePending());
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(QFile::exists(SettingsFile::pathFor("Palvo Sender")));
     delete w;
@@ -155,9 +182,9 @@ TEST_F(Startup, LowColourScreenTellsTheUserAndClosesWithoutSaving) {
     ASSERT_FALSE(messages.texts().isEmpty());
     EXPECT_TRUE(messages.texts().first().contains("256 colors"));
     EXPECT_TRUE(w.ThumbGrid->Colours256());
-    settle();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(w.NotReady);
+    // The window closes at the first idle pass.
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }));
+    EXPECT_TRUE(w.notReady());
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
 }
 
@@ -172,9 +199,9 @@ TEST_F(Startup, UpdateThatMustBeInstalledEndsTheProgram) {
     options.uploadLibraryPath = PALVO_RECORDING_LIB; // answers 9
     TfrmMain w(options);
     start(w);
-    settle();
-    EXPECT_TRUE(w.TerminatePending);
-    EXPECT_FALSE(w.isVisible());
+    // The update check runs at an idle pass and the next one ends the program.
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }));
+    EXPECT_TRUE(w.terminatePending());
     EXPECT_EQ(readAll(record), "CheckForUpdate Palvo Sender 2.5.0.0 0\n");
     EXPECT_EQ(settingsText(), "UseAppforCamera=True\n");
     qunsetenv("PALVO_RECORD_FILE");
@@ -189,8 +216,8 @@ TEST_F(Startup, CommandLineSwitchesAndPictures) {
         options.arguments = {"/Debug", "ignored"};
         TfrmMain w(options);
         start(w);
-        EXPECT_TRUE(w.DebugLogging);
-        EXPECT_TRUE(w.currentFile().isEmpty());
+        EXPECT_TRUE(w.debugMode());
+        EXPECT_TRUE(w.CurrentFile().isEmpty());
         const QByteArray log = readAll(program.path() + "/Log.txt");
         EXPECT_TRUE(log.startsWith("\r\n[")) << log.toStdString();
         EXPECT_TRUE(log.contains("] Commence: " + QByteArray(48, '*') + "\r\n"));
@@ -201,7 +228,7 @@ TEST_F(Startup, CommandLineSwitchesAndPictures) {
         options.arguments = {pic.fileName()};
         TfrmMain w(options);
         start(w);
-        EXPECT_EQ(w.currentFile(), pic.fileName());
+        EXPECT_EQ(w.CurrentFile(), pic.fileName());
         EXPECT_EQ(w.GetCurrentFolder(), pictures.path() + "/sub/");
         w.close();
     }
@@ -210,9 +237,9 @@ TEST_F(Startup, CommandLineSwitchesAndPictures) {
         options.arguments = {pictures.path() + "/missing.jpg"};
         TfrmMain w(options);
         start(w);
-        EXPECT_TRUE(w.currentFile().isEmpty());
+        EXPECT_TRUE(w.CurrentFile().isEmpty());
         EXPECT_EQ(w.GetCurrentFolder(), pictures.path() + "/sub/"); // remembered at the last close
-        EXPECT_FALSE(w.NotReady);
+        EXPECT_FALSE(w.notReady());
     }
 }
 
@@ -228,10 +255,10 @@ TEST_F(Startup, HandOffsDuringStartUpAreAllHandledAfterItInOrder) {
     TfrmMain w(options);
     for (const QString& path : handed)
         w.OneInstance1InstanceStarted({path});
-    EXPECT_TRUE(w.currentFile().isEmpty());
+    EXPECT_TRUE(w.CurrentFile().isEmpty());
     start(w);
     DebugLog::setDebugLogging(false);
-    EXPECT_EQ(w.currentFile(), handed.last());
+    EXPECT_EQ(w.CurrentFile(), handed.last());
     EXPECT_EQ(w.GetCurrentFolder(), pictures.path() + "/b/");
     const QByteArray log = readAll(program.path() + "/Log.txt");
     const QByteArray line = "] OneInstance1InstanceStarted: Calling directshow, file=";
@@ -259,7 +286,7 @@ TEST_F(Startup, AFailingStageIsReportedAndStartUpGoesOn) {
         TfrmMain w(options);
         start(w);
         EXPECT_EQ(shown.texts(), QStringList{c.message}) << c.message.toStdString();
-        EXPECT_FALSE(w.NotReady) << c.message.toStdString();
+        EXPECT_FALSE(w.notReady()) << c.message.toStdString();
         EXPECT_TRUE(w.isVisible()) << c.message.toStdString();
     }
 
@@ -283,31 +310,32 @@ TEST_F(Startup, CameraSwitchesLaunchAtTheFirstIdleMoment) {
         options.arguments = {"/camoff"};
         TfrmMain w(options);
         start(w);
-        EXPECT_FALSE(w.pendingCamera.pending());
-        EXPECT_TRUE(w.currentFile().isEmpty());
-        EXPECT_FALSE(w.NotReady);
+        EXPECT_FALSE(w.pendingCamera().pending());
+        EXPECT_TRUE(w.CurrentFile().isEmpty());
+        EXPECT_FALSE(w.notReady());
     }
     {
         // Before the preferences were opened the camera switch reads as off.
         options.arguments = {"/CAM:E"};
         TfrmMain w(options);
         start(w);
-        EXPECT_FALSE(w.pendingCamera.pending());
+        EXPECT_FALSE(w.pendingCamera().pending());
     }
     DebugLog::setDebugLogging(true);
     options.arguments = {"/CAM:E", "Settings"};
     TfrmMain w(options);
-    w.UseAppforCameraInMemory = true;
+    w.setUseAppforCameraInMemory(true);
     start(w);
-    EXPECT_EQ(w.pendingCamera.drive, "E");
-    EXPECT_TRUE(w.pendingCamera.settings);
-    settle();
-    EXPECT_FALSE(w.pendingCamera.pending());
-    const QByteArray log = readAll(program.path() + "/Log.txt");
-    EXPECT_TRUE(log.contains("] doidle: Posting WM_LAUNCH_USB with E\r\n"));
-    EXPECT_TRUE(log.contains("] WndProc: WM_LAUNCH_CAMERA: E\r\n"));
+    EXPECT_EQ(w.pendingCamera().drive, "E");
+    EXPECT_TRUE(w.pendingCamera().settings);
+    // The idle pass posts the launch; the window's message handler takes it.
+    const QString logFile = program.path() + "/Log.txt";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return readAll(logFile).contains("] WndProc: WM_LAUNCH_CAMERA: E\r\n"); }));
+    EXPECT_FALSE(w.pendingCamera().pending());
+    EXPECT_TRUE(readAll(logFile).contains("] doidle: Posting WM_LAUNCH_USB with E\r\n"));
     // The launch took the first idle pass's place.
-    EXPECT_FALSE(w.FirstIdlePending);
+    EXPECT_FALSE(w.firstIdlePending());
     DebugLog::setDebugLogging(false);
 }
 

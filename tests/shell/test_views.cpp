@@ -3,6 +3,7 @@
 #include "controls/ui/ClickLabel.h"
 #include "foundation/SettingsFile.h"
 #include "imaging/ui/PictureView.h"
+#include "library/ui/PopFolder.h"
 #include "library/ui/QCheckThumbGrid.h"
 #include "shell/MainWindowFixture.h"
 #include "shell/ui/MainUnit.h"
@@ -11,13 +12,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -38,9 +38,10 @@ protected:
         QSignalSpy finished(w.get(), &TfrmMain::setupFinished);
         w->show();
         ASSERT_TRUE(finished.wait(10000));
-        settle();
+        ASSERT_TRUE(settle());
     }
-    static void settle(int ms = 150) { test::Settle(ms); }
+    // Every posted message delivered and nothing left for the window to do.
+    bool settle() { return test::WaitUntilIdle(*w); }
     QString pic(int i) const { return pictures.path() + QStringLiteral("/pic%1.jpg").arg(i); }
 
     QTemporaryDir program, pictures;
@@ -57,7 +58,7 @@ TEST_F(Views, StartFolderIsListedWithCountsCaptionAndButtons) {
     EXPECT_EQ(w->lblSelUpload1->text(), "to upload (0)");
     EXPECT_EQ(w->lblSelFolders2->text(), "originals (5)");
     // The first idle pass showed the first picture.
-    EXPECT_EQ(w->currentFile(), pic(1));
+    EXPECT_EQ(w->CurrentFile(), pic(1));
     EXPECT_EQ(w->windowTitle(), "Palvo Sender - pic1.jpg");
     EXPECT_EQ(w->lblFilename->text(), "pic1");
     EXPECT_FALSE(w->btnPrevious->isEnabled());
@@ -68,20 +69,20 @@ TEST_F(Views, StartFolderIsListedWithCountsCaptionAndButtons) {
 
     w->btnNextClick();
     w->btnNextClick();
-    settle();
-    EXPECT_EQ(w->currentFile(), pic(3));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(w->CurrentFile(), pic(3));
     EXPECT_TRUE(w->btnPrevious->isEnabled() && w->btnNext->isEnabled());
     EXPECT_TRUE(w->StepPicture(+5)); // stops at the last picture
     w->DoShowImage();
-    settle();
-    EXPECT_EQ(w->currentFile(), pic(5));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(w->CurrentFile(), pic(5));
     EXPECT_FALSE(w->btnNext->isEnabled());
 }
 
 TEST_F(Views, TickingListsForUploadAndTheUploadViewShowsTheList) {
     w->library().ThumbGridCheckItem(pic(2), true);
     w->library().ThumbGridCheckItem(pic(4), true);
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(w->uploadList().entries(), (QStringList{pic(2), pic(4)}));
     EXPECT_EQ(w->lblSelUpload1->text(), "to upload (2)");
     EXPECT_TRUE(w->btnUpload->isEnabled());
@@ -91,23 +92,23 @@ TEST_F(Views, TickingListsForUploadAndTheUploadViewShowsTheList) {
     QTest::mouseClick(w->imgTabsFolders, Qt::LeftButton, {}, QPoint(5, 20));
     EXPECT_TRUE(w->folderViewActive());
     QTest::mouseClick(w->lblSelUpload1, Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(w->folderViewActive());
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 2);
     EXPECT_EQ(w->lblSelFolders2->text(), "originals (5)");
     EXPECT_FALSE(w->btnSelectAll->isEnabled());
-    EXPECT_EQ(w->currentFile(), pic(2));
+    EXPECT_EQ(w->CurrentFile(), pic(2));
 
     // Back through the tab picture's left half.
     QTest::mouseClick(w->imgTabsUpload, Qt::LeftButton, {}, QPoint(5, 20));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(w->folderViewActive());
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 5);
 }
 
 TEST_F(Views, EmptyUploadViewAndEmptyFolder) {
     w->lblSelUpload1Click(false);
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 0);
     EXPECT_FALSE(w->btnPrevious->isEnabled() || w->btnNext->isEnabled());
     EXPECT_FALSE(w->fullscreenbtn->isEnabled() || w->btnPalvoOn->isEnabled() ||
@@ -118,7 +119,7 @@ TEST_F(Views, EmptyUploadViewAndEmptyFolder) {
     w->lblSelUpload1Click(true);
     QTemporaryDir empty;
     w->library().Change2Directory(empty.path());
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(w->lblSelFolders1->text(), "originals (0)");
     EXPECT_TRUE(w->windowTitle().endsWith(" - Folder: " + empty.path() + "/"));
     EXPECT_FALSE(w->btnPrevious->isEnabled() || w->btnNext->isEnabled());
@@ -140,12 +141,12 @@ TEST_F(Views, AnEmptiedViewStaysEmptyWhenTheLoadUnderWayEnds) {
         w->StepPicture(+1);
         w->viewer().ShowImage();
         ASSERT_TRUE(w->Loading());
-        QThread::msleep(200);
+        ASSERT_TRUE(w->viewer().waitForDecodes(20000));
         away();
-        settle(300);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(w->ThumbGrid->ItemCount(), 0);
         EXPECT_FALSE(w->Loading());
-        EXPECT_TRUE(w->currentFile().isEmpty());
+        EXPECT_TRUE(w->CurrentFile().isEmpty());
         EXPECT_TRUE(w->viewer().view().isEmpty());
         EXPECT_TRUE(w->lblFilename->text().isEmpty());
         // Only the start-up update check's report of the missing library.
@@ -154,8 +155,36 @@ TEST_F(Views, AnEmptiedViewStaysEmptyWhenTheLoadUnderWayEnds) {
         EXPECT_EQ(texts, QStringList());
         w->lblSelUpload1Click(true);
         w->library().Change2Directory(pictures.path());
-        settle();
+        ASSERT_TRUE(settle());
         ASSERT_EQ(w->ThumbGrid->ItemCount(), 5);
+    }
+}
+
+TEST_F(Views, TheFolderNameAndItsButtonOpenTheRecentFolders) {
+    QTemporaryDir other;
+    ASSERT_TRUE(test::WriteColourPictures(other.path(), 2));
+    const struct {
+        QWidget* opener;
+        QString folder;
+    } cases[] = {{w->lblfolder, other.path() + "/"}, {w->btnRecentFolder, pictures.path() + "/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener->objectName().toStdString());
+        w->navigation().RecentFolders = {c.folder};
+        QPoint shownAt;
+        // Runs inside the pop-up's own event loop.
+        QTimer::singleShot(0, w.get(), [&] {
+            TpopFolder* pop = w->library().recentPopup();
+            if (!pop)
+                return;
+            shownAt = pop->pos();
+            pop->closeTimer().stop();
+            QTest::mouseClick(pop->rows(), Qt::LeftButton, {}, QPoint(40, 5));
+        });
+        QTest::mouseClick(c.opener, Qt::LeftButton);
+        EXPECT_EQ(shownAt,
+                  w->btnRecentFolder->mapToGlobal(QPoint(1, w->btnRecentFolder->height())));
+        EXPECT_EQ(w->GetCurrentFolder(), c.folder);
+        EXPECT_EQ(w->library().recentPopup(), nullptr);
     }
 }
 
@@ -166,8 +195,8 @@ TEST_F(Views, FileNamesInLabelAndCaption) {
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(pictures.path() + "/my.photo.jpg"));
     w->directshow(pictures.path() + "/my.photo.jpg");
-    settle();
-    EXPECT_EQ(w->currentFile(), pictures.path() + "/my.photo.jpg");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(w->CurrentFile(), pictures.path() + "/my.photo.jpg");
     EXPECT_EQ(w->lblFilename->text(), "my.photo");
     EXPECT_EQ(w->windowTitle(), "Palvo Sender - my.photo.jpg");
 }
@@ -175,8 +204,7 @@ TEST_F(Views, FileNamesInLabelAndCaption) {
 TEST_F(Views, KeysFollowTheNavigationRule) {
     QApplication::setActiveWindow(w.get());
     w->ThumbGrid->setFocus();
-    settle();
-    ASSERT_TRUE(w->ThumbGrid->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->ThumbGrid->hasFocus(); }));
     struct Step {
         Qt::Key key;
         int expected;
@@ -186,8 +214,8 @@ TEST_F(Views, KeysFollowTheNavigationRule) {
                           {Qt::Key_Left, 1},  {Qt::Key_Down, 3},  {Qt::Key_Up, 1}};
     for (const Step& step : steps) {
         QTest::keyClick(w->ThumbGrid, step.key);
-        settle();
-        EXPECT_EQ(w->currentFile(), pic(step.expected)) << "key " << step.key;
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(w->CurrentFile(), pic(step.expected)) << "key " << step.key;
     }
 }
 
@@ -195,12 +223,12 @@ TEST_F(Views, KeysFollowTheNavigationRule) {
 // allows it). Select None in the originals view takes every picture off the
 // list and leaves every file where it is, with or without the question.
 TEST_F(Views, SelectNoneKeepsEveryPictureOfAWorkFolderThatHoldsTheUsersPictures) {
-    w->settings.WorkFolder = pictures.path();
+    w->settings().WorkFolder = pictures.path();
     ASSERT_TRUE(w->uploadList().InWorkFolder(pic(1)));
     const QStringList before = QDir(pictures.path()).entryList(QDir::Files);
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "asked" : "not asked");
-        w->settings.ConfirmDeleteUploadPic = confirm;
+        w->settings().ConfirmDeleteUploadPic = confirm;
         for (int i : {1, 3, 4})
             w->library().ThumbGridCheckItem(pic(i), true);
         ASSERT_EQ(w->uploadList().count(), 3);

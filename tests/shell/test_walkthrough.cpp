@@ -71,8 +71,8 @@ protected:
     bool shows(const QString& file) {
         return QTest::qWaitFor(
             [&] {
-                return w->currentFile() == file && !w->Loading() &&
-                       !w->viewer().state.ReshowRequested && !w->ShowPictureRequest;
+                return w->CurrentFile() == file && !w->Loading() &&
+                       !w->viewer().state.ReshowRequested && !w->showPictureRequested();
             },
             kWaitMs);
     }
@@ -129,7 +129,7 @@ TEST_F(Walkthrough, PageKeysMoveTheGridByItsPageAndShowTheSelectedPicture) {
     for (const KeyStep& step : steps) {
         type(step.key);
         ASSERT_TRUE(shows(pic(step.expected)))
-            << "step " << (&step - steps) << " shows " << w->currentFile().toStdString();
+            << "step " << (&step - steps) << " shows " << w->CurrentFile().toStdString();
         EXPECT_EQ(w->ThumbGrid->CurrentIndex, step.expected) << "key " << step.key;
     }
     EXPECT_EQ(unexpectedMessages(), QStringList());
@@ -151,7 +151,7 @@ TEST_F(Walkthrough, InFullScreenTheKeysMoveTheSlidePositionAndEscapeEndsIt) {
     for (const KeyStep& step : steps) {
         type(step.key);
         ASSERT_TRUE(shows(pic(step.expected)))
-            << "step " << (&step - steps) << " shows " << w->currentFile().toStdString();
+            << "step " << (&step - steps) << " shows " << w->CurrentFile().toStdString();
         EXPECT_EQ(w->GridIndexBeforeFullScreen(), step.expected) << "key " << step.key;
     }
     type(Qt::Key_Escape);
@@ -160,7 +160,58 @@ TEST_F(Walkthrough, InFullScreenTheKeysMoveTheSlidePositionAndEscapeEndsIt) {
     // Back in the window, the grid holds the slide position and the focus.
     EXPECT_EQ(w->ThumbGrid->CurrentIndex, 43);
     EXPECT_TRUE(QTest::qWaitFor([this] { return w->ThumbGrid->hasFocus(); }, kWaitMs));
-    EXPECT_EQ(w->currentFile(), pic(43));
+    EXPECT_EQ(w->CurrentFile(), pic(43));
+    EXPECT_EQ(unexpectedMessages(), QStringList());
+}
+
+// People typing fast let go of the modifier before the key: what counts is
+// what was held when the key went down.
+TEST_F(Walkthrough, ShortcutsTakeTheModifiersHeldWhenTheKeyWentDown) {
+    makePictures(5);
+    start();
+    QWidget* grid = w->ThumbGrid;
+    // Ctrl+Space with Ctrl let go first: full screen, not the next picture.
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyPress(grid, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Space);
+    ASSERT_TRUE(w->fullScreen());
+    EXPECT_EQ(w->GridIndexBeforeFullScreen(), 0);
+    type(Qt::Key_Escape);
+    ASSERT_FALSE(w->fullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->ThumbGrid->hasFocus(); }, kWaitMs));
+
+    // Ctrl+A the same way ticks every picture; Ctrl+Shift+A with Shift and
+    // Ctrl let go first unticks them.
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyPress(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_A);
+    EXPECT_EQ(w->uploadList().count(), 5);
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyPress(grid, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyPress(grid, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(grid, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_A);
+    EXPECT_TRUE(w->uploadList().isEmpty());
+
+    // Ctrl pressed after Space went down does not make it Ctrl+Space.
+    QTest::keyPress(grid, Qt::Key_Space);
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyRelease(grid, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_FALSE(w->fullScreen());
+    ASSERT_TRUE(shows(pic(1)));
+
+    // F11 switches full screen on and off like Ctrl+Space.
+    type(Qt::Key_F11);
+    ASSERT_TRUE(w->fullScreen());
+    // A key that went down elsewhere (in a dialog closed since) is not ours.
+    QTest::keyRelease(grid, Qt::Key_Escape);
+    EXPECT_TRUE(w->fullScreen());
+    type(Qt::Key_F11);
+    EXPECT_FALSE(w->fullScreen());
     EXPECT_EQ(unexpectedMessages(), QStringList());
 }
 
@@ -174,9 +225,9 @@ TEST_F(Walkthrough, WithTheFocusElsewhereTheNavigationKeysDoNothing) {
     for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_PageUp, Qt::Key_Right,
                         Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
         type(key);
-        test::Settle(100);
+        ASSERT_TRUE(test::WaitUntilIdle(*w));
         EXPECT_EQ(w->ThumbGrid->CurrentIndex, 1) << "key " << key;
-        EXPECT_EQ(w->currentFile(), pic(1)) << "key " << key;
+        EXPECT_EQ(w->CurrentFile(), pic(1)) << "key " << key;
     }
 }
 
@@ -290,7 +341,7 @@ TEST_F(Walkthrough, ZoomKeysStepThroughTheZoomsAndStopAtFit) {
         w->ThumbGrid->setFocus();
         for (const auto& [key, expected] : c.keys) {
             type(key);
-            test::Settle(30);
+            ASSERT_TRUE(test::WaitUntilIdle(*w));
             EXPECT_EQ(shownZoom(), expected) << "key " << key;
             EXPECT_EQ(w->lblZoom->text(), QStringLiteral("%1%").arg(expected));
         }
@@ -333,7 +384,7 @@ TEST_F(Walkthrough, ReceiverFrameAndTheBackgroundBandsInALargeWindow) {
     QTest::mouseClick(w->btnPalvoOn, Qt::LeftButton);
     EXPECT_EQ(frame.size(), QSize(673, 510));
 
-    w->settings.PalvoBackgroundColor = clRed;
+    w->settings().PalvoBackgroundColor = clRed;
     w->viewer().settingsChanged();
     const QColor white(Qt::white), red(Qt::red);
     for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -355,10 +406,10 @@ TEST_F(Walkthrough, AClickOnAThumbnailLoadsItsPictureOnce) {
     QSignalSpy loads(&w->viewer(), &PictureViewer::loadEnded);
     clickThumbnail(2);
     ASSERT_TRUE(shows(pic(2)));
-    test::Settle(300); // a second show would have been posted by now
+    ASSERT_TRUE(test::WaitUntilIdle(*w)); // a second show would have been posted by now
     EXPECT_EQ(loads.count(), 1);
     clickThumbnail(2); // the picture on show: nothing to load
-    test::Settle(300);
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_EQ(loads.count(), 1);
     EXPECT_EQ(unexpectedMessages(), QStringList());
 }
@@ -371,7 +422,7 @@ TEST_F(Walkthrough, AClickOnAnotherThumbnailDuringALargeLoadShowsTheClickedPictu
     w->show();
     // The first idle pass starts loading the large picture.
     ASSERT_TRUE(QTest::qWaitFor([this] { return w->Loading(); }, kWaitMs));
-    ASSERT_EQ(w->currentFile(), files[0]);
+    ASSERT_EQ(w->CurrentFile(), files[0]);
     ASSERT_TRUE(w->Loading());
     clickThumbnail(1);
     ASSERT_TRUE(shows(files[1]));
@@ -405,13 +456,39 @@ TEST_F(Walkthrough, AShowRequestWaitsForTheLoadWithoutEmptyIdlePasses) {
     ASSERT_TRUE(w->Loading());
     w->postMessage(WM_SHOW_LATER);
     QCoreApplication::sendPostedEvents(w.get());
-    ASSERT_TRUE(w->ShowPictureRequest);
+    ASSERT_TRUE(w->showPictureRequested());
     // Nothing can be done for it while the picture loads.
     EXPECT_FALSE(w->idleWorkPending());
     // Once the load has ended, an idle pass shows the picture again.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ShowPictureRequest; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->showPictureRequested(); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 2 && !w->Loading(); }, kWaitMs));
     EXPECT_TRUE(shows(files[0]));
+    EXPECT_EQ(unexpectedMessages(), QStringList());
+}
+
+TEST_F(Walkthrough, IdlePassesReleaseTheRotationLockAndReplayADeleteOnceTheDisplayIsReady) {
+    files << writePicture(pictures.path() + "/a_large.jpg", {8000, 6000}, Qt::darkGreen);
+    files << writePicture(pictures.path() + "/b_small.jpg", {320, 200}, Qt::magenta);
+    start();
+    // A rotate click queued behind a rotation finds the lock held.
+    ASSERT_TRUE(w->takeRotationLock());
+    EXPECT_FALSE(w->takeRotationLock());
+    w->releaseRotationLockAtIdle();
+    EXPECT_TRUE(w->rotationLocked());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->rotationLocked(); }, kWaitMs));
+    EXPECT_TRUE(w->takeRotationLock());
+    w->releaseRotationLockAtIdle();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->rotationLocked(); }, kWaitMs));
+
+    // A delete asked for during a load waits until the display is ready.
+    bool requestedWhenLoadEnded = false;
+    QObject::connect(&w->viewer(), &PictureViewer::loadEnded,
+                     [&] { requestedWhenLoadEnded = w->deleteRequested(); });
+    w->viewer().ShowImage();
+    ASSERT_TRUE(w->Loading());
+    w->recordDeleteRequest();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->deleteRequested(); }, kWaitMs));
+    EXPECT_TRUE(requestedWhenLoadEnded);
     EXPECT_EQ(unexpectedMessages(), QStringList());
 }
 
@@ -429,7 +506,7 @@ TEST_F(Walkthrough, TheBusyGateAndListingTheFolderAgainStopALoadUnderWay) {
     w->Keypreparation(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !aborted.isEmpty(); }, kWaitMs));
     EXPECT_EQ(aborted, QList<bool>{true});
-    test::Settle(300);
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_FALSE(w->Loading());
     EXPECT_TRUE(w->viewer().state.ReshowRequested);
     EXPECT_TRUE(view().isEmpty());
@@ -526,7 +603,7 @@ TEST_F(Walkthrough, IdlePassesFillTheDiskCacheForTheWholeFolderThenStop) {
     w->library().Change2Directory(second.path());
     ASSERT_EQ(w->ThumbGrid->ItemCount(), 50);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->ThumbGrid->idle() && !w->Loading(); }, kWaitMs));
-    test::Settle(300);
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
     EXPECT_EQ(cache.precacheCursor(), 0);
     EXPECT_FALSE(w->idleWorkPending());
     const QString last = second.filePath("more49.jpg");

@@ -2,10 +2,12 @@
 
 #include "imaging/Resample.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +287,27 @@ void PictureView::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
     updateCursor();
     Q_EMIT viewResized();
+}
+
+void PictureView::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // A notch is 120; finer wheels add up to whole steps.
+        wheelZoomRemainder_ += event->angleDelta().y();
+        while (std::abs(wheelZoomRemainder_) >= 120) {
+            const bool zoomIn = wheelZoomRemainder_ > 0;
+            wheelZoomRemainder_ += zoomIn ? -120 : 120;
+            Q_EMIT wheelZoomStep(zoomIn);
+        }
+        return;
+    }
+    // A notch scrolls the system's number of lines of the scroll bars' step.
+    const int notch = QApplication::wheelScrollLines() * verticalScrollBar()->singleStep();
+    QPoint delta =
+        event->pixelDelta().isNull() ? event->angleDelta() * notch / 120 : event->pixelDelta();
+    if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0)
+        delta = QPoint(delta.y(), 0);
+    setScrollOffset(scrollOffset() - delta);
 }
 
 void PictureView::scrollContentsBy(int, int) {

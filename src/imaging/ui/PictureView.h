@@ -84,6 +84,9 @@ public:
 
 Q_SIGNALS:
     void zoomChanged(double percent);
+    // The wheel turned a notch with Ctrl held: one zoom step, in when turned
+    // away from the user. The view leaves the zooming to its owner.
+    void wheelZoomStep(bool zoomIn);
     // The view's size changed (after automatic shrink has re-fitted).
     void viewResized();
     // While the user drags the selection, and once when the button is let go.
@@ -101,6 +104,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The wheel scrolls the picture (sideways with Shift); with Ctrl it asks
+    // for zoom steps.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // What a press on the selection grabs: the grip codes of the crop tool
@@ -150,6 +156,7 @@ private:
     Grab grab_ = Grab::None;
     QRect pressSelection_;
     QPointF pressPicture_;
+    int wheelZoomRemainder_ = 0;
 };
 
 } // namespace palvo

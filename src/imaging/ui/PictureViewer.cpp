@@ -94,6 +94,7 @@ PictureViewer::PictureViewer(ViewerHost& host, const Settings& settings,
         UpdatePalvoView();
     });
     connect(Qimage, &PictureView::zoomChanged, this, [this] { UpdatePalvoView(); });
+    connect(Qimage, &PictureView::wheelZoomStep, this, [this](bool in) { zoom(in); });
     holder->installEventFilter(this);
     receiverView_ = settings_.Shrink;
     pnlImageHolderResize();
@@ -330,6 +331,10 @@ bool PictureViewer::idleReshow() {
         return false;
     host_.DoShowImage();
     return true;
+}
+
+bool PictureViewer::waitForDecodes(int timeoutMs) {
+    return pool_.waitForDone(timeoutMs);
 }
 
 void PictureViewer::clearViewer() {

@@ -125,6 +125,9 @@ public:
     bool idleReshow();
     // No picture on show; a load under way is dropped.
     void clearViewer();
+    // Blocks until the decodes on the worker threads have ended; their
+    // results stay queued for the event loop. False when the time ran out.
+    bool waitForDecodes(int timeoutMs);
 
     // --- display modes and zoom
     void SetCurrentShrinkToFit(bool on);

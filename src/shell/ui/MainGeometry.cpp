@@ -87,8 +87,8 @@ void TfrmMain::PlaceWindow() {
     if (QWindow* handle = QWidget::windowHandle())
         connect(handle, &QWindow::screenChanged, this, &TfrmMain::applyMaximumTrackingSize,
                 Qt::UniqueConnection);
-    const int height = settings.SPHeight > 50 ? settings.SPHeight : this->height();
-    const int width = settings.SPWidth > 50 ? settings.SPWidth : this->width();
+    const int height = settings_.SPHeight > 50 ? settings_.SPHeight : this->height();
+    const int width = settings_.SPWidth > 50 ? settings_.SPWidth : this->width();
     resize(width, height);
     // SPLeft and SPTop are where the frame's corner was (pos() at the close).
     // The window is already shown, and the window manager may not have told
@@ -97,7 +97,7 @@ void TfrmMain::PlaceWindow() {
     // the frame position lets the window manager place the frame itself.
     // A window manager that is still taking the window on may also put it
     // where it likes after this; the first move that shows the frame checks.
-    framePositionWanted_ = QPoint(settings.SPLeft, settings.SPTop);
+    framePositionWanted_ = QPoint(settings_.SPLeft, settings_.SPTop);
     if (QWindow* handle = QWidget::windowHandle())
         handle->setFramePosition(*framePositionWanted_);
     else
@@ -105,11 +105,11 @@ void TfrmMain::PlaceWindow() {
     // A frame already known and in place leaves nothing to check.
     if (frameGeometry().topLeft() != geometry().topLeft() && pos() == *framePositionWanted_)
         framePositionWanted_.reset();
-    normalBounds_ = QRect(QPoint(settings.SPLeft, settings.SPTop), size());
-    if (settings.WPanel > 50 && settings.WPanel < 0.8 * this->width())
-        splitter->setSizes({settings.WPanel, this->width() - settings.WPanel});
+    normalBounds_ = QRect(QPoint(settings_.SPLeft, settings_.SPTop), size());
+    if (settings_.WPanel > 50 && settings_.WPanel < 0.8 * this->width())
+        splitter->setSizes({settings_.WPanel, this->width() - settings_.WPanel});
     panelWidthToRestore_ = LeftPanel->width();
-    if (settings.SPMax) {
+    if (settings_.SPMax) {
         showMaximized();
         repaint();
     }
@@ -123,19 +123,19 @@ void TfrmMain::noteNormalBounds() {
 }
 
 void TfrmMain::SaveWindowPositions(bool skipInFullScreen) {
-    const StoredWindowPosition stored{settings.SPLeft, settings.SPTop, settings.SPWidth,
-                                      settings.SPHeight, settings.SPMax};
+    const StoredWindowPosition stored{settings_.SPLeft, settings_.SPTop, settings_.SPWidth,
+                                      settings_.SPHeight, settings_.SPMax};
     const WindowPositionState window{QRect(pos(), size()), normalBounds_, isMaximized(),
                                      fullScreen()};
     const std::optional<StoredWindowPosition> result =
         windowPositionToStore(stored, window, skipInFullScreen);
     if (!result)
         return;
-    settings.SPLeft = result->left;
-    settings.SPTop = result->top;
-    settings.SPWidth = result->width;
-    settings.SPHeight = result->height;
-    settings.SPMax = result->maximised;
+    settings_.SPLeft = result->left;
+    settings_.SPTop = result->top;
+    settings_.SPWidth = result->width;
+    settings_.SPHeight = result->height;
+    settings_.SPMax = result->maximised;
 }
 
 void TfrmMain::SetWindowFS(bool on) {
@@ -191,7 +191,7 @@ void TfrmMain::FormResize(ResizeSource source) {
     in.windowWidth = width();
     in.gridWidth = ThumbGrid->width();
     in.panelShown = !LeftPanel->isHidden();
-    in.cropComputing = CropComputing;
+    in.cropComputing = cropComputing_;
     in.cropToolActive = cropUnderWay();
     const ResizeSteps steps = formResizeSteps(in);
     if (!steps.handled)
@@ -214,7 +214,7 @@ void TfrmMain::FormResize(ResizeSource source) {
         viewer_->updateimagesize(false);
     }
     if (steps.requestMaskRefresh) {
-        MaskRefreshRequest = true;
+        maskRefreshRequest_ = true;
         scheduleIdle();
     }
 }

@@ -153,7 +153,7 @@ void TfrmMain::CreateMenuBar(QWidget* bar) {
         {&lblPictureMenu, "lblPictureMenu", QStringLiteral("&Picture")},
         {&lblEditMenu, "lblEditMenu", QStringLiteral("&Edit")},
         {&lblCreativeMenu, "lblCreativeMenu", QStringLiteral(" Creative &Tools  ")},
-        {&lblSiteMenu, "lblSiteMenu", SiteMenuCaption(SiteName(serviceConfig.GeneralWebsite))},
+        {&lblSiteMenu, "lblSiteMenu", SiteMenuCaption(SiteName(serviceConfig_.GeneralWebsite))},
         {&lblHelpMenu, "lblHelpMenu", QStringLiteral("&Help")},
     };
     for (const Entry& entry : entries) {
@@ -165,7 +165,7 @@ void TfrmMain::CreateMenuBar(QWidget* bar) {
 }
 
 void TfrmMain::updateSiteMenu() {
-    const QString site = SiteName(serviceConfig.GeneralWebsite);
+    const QString site = SiteName(serviceConfig_.GeneralWebsite);
     static_cast<MenuLabel*>(lblSiteMenu)->setCaption(SiteMenuCaption(site));
     mkVisit->setText(QStringLiteral("Visit ") + site);
 }
@@ -266,7 +266,7 @@ void TfrmMain::CreateRegions() {
     auto* photos = new QVBoxLayout(pnlGetPhotos);
     photos->setContentsMargins(10, 8, 10, 8);
     auto* folderRow = new QHBoxLayout;
-    lblfolder = new QLabel(QStringLiteral("Select Folder..."), pnlGetPhotos);
+    lblfolder = new ClickLabel(QStringLiteral("Select Folder..."), pnlGetPhotos);
     lblfolder->setObjectName(QStringLiteral("lblfolder"));
     folderRow->addWidget(lblfolder, 1);
     btnRecentFolder = Button(pnlGetPhotos, "btnRecentFolder", QStringLiteral("\u25BE"),

@@ -300,7 +300,7 @@ void TfrmMain::MenuImageClick() {
 
 void TfrmMain::mnuEditClick() {
     EditMenuInputs in;
-    in.undo = undoState;
+    in.undo = undoState_;
     in.pictureShown = !CurrentFile().isEmpty() && !viewer_->view().isEmpty();
     in.loading = Loading();
     in.gridItems = ThumbGrid->ItemCount();
@@ -354,7 +354,7 @@ void TfrmMain::MenuViewClick() {
 void TfrmMain::PophelpmenuPopup() {
     mkHelpCenter->setText(
         QStringLiteral("Go to %1 online help center").arg(QStringLiteral("Palvo")));
-    mkAbout->setText(QStringLiteral("About ") + settings.programName());
+    mkAbout->setText(QStringLiteral("About ") + settings_.programName());
 }
 
 void TfrmMain::PopupfilesPopup() {
@@ -373,7 +373,7 @@ void TfrmMain::popupFiles(QPoint globalPosition) {
 
 void TfrmMain::mkAboutClick() {
     Keypreparation(false);
-    TAboutBox about(settings.programName(), folders.programFolder + QStringLiteral("Splash.xdl"),
+    TAboutBox about(settings_.programName(), folders_.programFolder + QStringLiteral("Splash.xdl"),
                     this);
     about.exec();
     endKeypreparation();

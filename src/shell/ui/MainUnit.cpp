@@ -3,6 +3,7 @@
 // destruction.
 #include "shell/ui/MainUnit.h"
 
+#include "controls/ui/ClickLabel.h"
 #include "controls/ui/Controls.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Messages.h"
@@ -64,7 +65,7 @@ QString TfrmMain::GetCurrentFolder() const {
 }
 
 QString TfrmMain::GetFolder(int kind) const {
-    return palvo::GetFolder(folders, kind, settings.programName());
+    return palvo::GetFolder(folders_, kind, settings_.programName());
 }
 
 Uploadiface& TfrmMain::uploadLibrary() {
@@ -75,16 +76,16 @@ Uploadiface& TfrmMain::uploadLibrary() {
 
 ProgressDisplay& TfrmMain::progressDisplay() {
     if (!progress_)
-        progress_ = std::make_unique<ProgressDisplay>(pbrLoad, &settings.ShowDlgProgress);
+        progress_ = std::make_unique<ProgressDisplay>(pbrLoad, &settings_.ShowDlgProgress);
     return *progress_;
 }
 
 void TfrmMain::InitialCode() {
-    if (FoldersResolved)
+    if (foldersResolved_)
         return;
-    folders = options_.folders.value_or(ResolveProgramFolders());
-    FoldersResolved = true;
-    DebugLog::setProgramFolder(folders.programFolder);
+    folders_ = options_.folders.value_or(ResolveProgramFolders());
+    foldersResolved_ = true;
+    DebugLog::setProgramFolder(folders_.programFolder);
 }
 
 void TfrmMain::FormCreate() {
@@ -98,7 +99,9 @@ void TfrmMain::FormCreate() {
     }
     CreateRegions();
     ScaleFontsForScreen(*this);
-    GridRepaintRequest = true; // the grid is painted afresh at the first idle pass
+    // The grid paints nothing until the first idle pass, which repaints it.
+    ThumbGrid->BlockDrawing = true;
+    gridRepaintRequest_ = true;
     const int minimumPanel = screenSize_.width() <= 800 ? 255 : kTwoColumnGridWidth + 46;
     LeftPanel->setMinimumWidth(minimumPanel);
     InitialCode();
@@ -115,12 +118,12 @@ void TfrmMain::FormCreate() {
     DebugLog::write(source, QString());
     DebugLog::write(source, stars);
 
-    if (WindowCreated)
+    if (windowCreated_)
         return;
-    viewer_ = std::make_unique<PictureViewer>(*this, settings, serviceConfig, pnlImageHolder);
+    viewer_ = std::make_unique<PictureViewer>(*this, settings_, serviceConfig_, pnlImageHolder);
     ieFunctions_ = std::make_unique<TIEFunctions>();
     ThumbGrid->setAttachedIEFunctions(ieFunctions_.get());
-    uploadList_ = std::make_unique<UploadList>(settings, folders);
+    uploadList_ = std::make_unique<UploadList>(settings_, folders_);
     library_ = std::make_unique<LibraryController>(*this, *ThumbGrid, this);
     library_->showFolderName = [this](const QString& name) {
         lblfolder->setText(MinimizeString(lblfolder->fontMetrics(), lblfolder->width(), name));
@@ -130,10 +133,10 @@ void TfrmMain::FormCreate() {
     // A finished thumbnail may let pre-caching go on.
     connect(ThumbGrid, &TQCheckThumbGrid::thumbnailReady, this, &TfrmMain::scheduleIdle);
     installKeyPreview();
-    navigation().RecentFolders = readRecentFolders(folders.dataFolder);
+    navigation().RecentFolders = readRecentFolders(folders_.dataFolder);
     uploadList_->LoadUploadList();
-    PictureViewer::LoadTImage(*imgLogo1, folders.programFolder + QStringLiteral("Logo.xdl"));
-    WindowCreated = true;
+    PictureViewer::LoadTImage(*imgLogo1, folders_.programFolder + QStringLiteral("Logo.xdl"));
+    windowCreated_ = true;
     setAcceptDrops(true);
     setWindowTitle(QLatin1String(kDefaultProgramName));
     SwitchView(true, true);
@@ -145,18 +148,18 @@ void TfrmMain::showEvent(QShowEvent* event) {
         splash_->raise();
     // Setup waits for the splash while the event loop runs, so it starts
     // after the show has been handled.
-    if (SetupPending)
+    if (setupPending_)
         QTimer::singleShot(0, this, &TfrmMain::FormShow);
 }
 
 void TfrmMain::FormShow() {
     repaint();
-    if (!SetupPending)
+    if (!setupPending_)
         return;
-    SetupPending = false;
+    setupPending_ = false;
     Setup();
     if (!closed_)
-        UpdateCheckPending = true;
+        updateCheckPending_ = true;
     Q_EMIT setupFinished();
     scheduleIdle();
 }
@@ -167,9 +170,9 @@ void TfrmMain::Setup() {
     const StartArgument first = ClassifyFirstArgument(args);
 
     if (first == StartArgument::Uninstall) {
-        NotReady = true;
-        resetregistry(settings.programName());
-        TerminatePending = true;
+        notReady_ = true;
+        resetregistry(settings_.programName());
+        terminatePending_ = true;
         HideSplash();
         setupRunning_ = false;
         Terminate();
@@ -185,7 +188,7 @@ void TfrmMain::Setup() {
                     &TfrmMain::scheduleIdle, Qt::UniqueConnection);
         HintTiming::install();
         resizeHandlingEnabled_ = true;
-        PendingDeletion.clear();
+        pendingDeletion_.clear();
     } catch (...) {
         qMessageDlg(QStringLiteral("Error encountered setting options!"), MsgType::Information,
                     mbOK);
@@ -193,14 +196,14 @@ void TfrmMain::Setup() {
 
     try {
         enterStage(StartStage::Settings);
-        serviceConfig = LoadURLsFromINI(folders.programFolder);
+        serviceConfig_ = LoadURLsFromINI(folders_.programFolder);
         SettingsEnvironment environment;
         environment.screen = screenSize_;
         environment.picturesFolder = GetFolder(17);
-        ReadSettings(settings, environment);
-        library_->applySettings(settings);
+        ReadSettings(settings_, environment);
+        library_->applySettings(settings_);
         viewer_->settingsChanged();
-        viewer_->SetCurrentShrinkToFit(settings.Shrink);
+        viewer_->SetCurrentShrinkToFit(settings_.Shrink);
     } catch (const std::exception& e) {
         qMessageDlg(QStringLiteral("Error encountered loading user settings from registry!.\n\n") +
                         QString::fromStdString(e.what()),
@@ -214,7 +217,7 @@ void TfrmMain::Setup() {
         enterStage(StartStage::Window);
         library_->setupCaches(GetFolder(3));
         navigation().LastListedFolder.clear();
-        navigation().Updatecurrentdirectory(settings.StartUpDirectory, false, false, true);
+        navigation().Updatecurrentdirectory(settings_.StartUpDirectory, false, false, true);
         edtdirectory->setText(GetCurrentFolder());
         PlaceWindow();
     } catch (...) {
@@ -232,14 +235,14 @@ void TfrmMain::Setup() {
         HideSplash();
 
         if (first == StartArgument::Debug) {
-            DebugLogging = true;
+            debugLogging_ = true;
             DebugLog::setDebugLogging(true);
         } else if (first == StartArgument::Picture) {
             DebugLog::write(QStringLiteral("StartUp"),
                             QStringLiteral("Calling Directshow with ") + args.first());
             directshow(args.first());
         } else if (first == StartArgument::Camera) {
-            CameraParameter(args.value(0), args.value(1), UseAppforCameraInMemory, &pendingCamera);
+            CameraParameter(args.value(0), args.value(1), useAppforCameraInMemory_, &pendingCamera_);
         }
         if (first == StartArgument::None || first == StartArgument::Debug)
             pgcModesChange();
@@ -254,7 +257,7 @@ void TfrmMain::Setup() {
                                        "setting to 65,536 (16 bit) colors or more.  To do this, "
                                        "use the display settings of your desktop."),
                         MsgType::Information, mbOK);
-            ClosePending = true;
+            closePending_ = true;
         }
     } catch (...) {
         qMessageDlg(QStringLiteral("Error encountered on start up"), MsgType::Information, mbOK);
@@ -267,10 +270,10 @@ void TfrmMain::Setup() {
     }
 
     ThumbGrid->setThumbDisplayType(TThumbDisplayType::tdtLargeIcon);
-    NotReady = false;
+    notReady_ = false;
     ThumbGrid->viewport()->update();
     SafeFocus(ThumbGrid);
-    FirstIdlePending = true;
+    firstIdlePending_ = true;
     setupRunning_ = false;
 
     // Hand-offs that arrived while Setup waited are handled now, in order.
@@ -307,13 +310,13 @@ void TfrmMain::HideSplash() {
 }
 
 void TfrmMain::directshow(const QString& path) {
-    if (!folderViewActive() && KeyPreview)
+    if (!folderViewActive() && keyPreview_)
         SwitchView(true, false);
     viewer_->directshow(path);
 }
 
 void TfrmMain::OneInstance1InstanceStarted(const QStringList& arguments) {
-    if (setupRunning_ || SetupPending) {
+    if (setupRunning_ || setupPending_) {
         // Handled once start-up has finished, in the order they came.
         handOffQueue_.append(arguments);
         return;
@@ -327,8 +330,8 @@ void TfrmMain::OneInstance1InstanceStarted(const QStringList& arguments) {
         activateWindow();
         if (arguments.isEmpty())
             return;
-        if (CameraParameter(arguments.value(0), arguments.value(1), UseAppforCameraInMemory,
-                            &pendingCamera)) {
+        if (CameraParameter(arguments.value(0), arguments.value(1), useAppforCameraInMemory_,
+                            &pendingCamera_)) {
             scheduleIdle();
             return;
         }
@@ -342,6 +345,33 @@ void TfrmMain::OneInstance1InstanceStarted(const QStringList& arguments) {
     }
 }
 
+IdleInputs TfrmMain::idleInputs(IdleStep after) const {
+    IdleInputs in;
+    in.after = after;
+    // Once the program has been ended, no pass ends it again.
+    in.terminatePending = terminatePending_ && !closed_;
+    in.gridRepaintRequest = gridRepaintRequest_;
+    in.cameraPending = pendingCamera_.pending();
+    in.firstIdlePending = firstIdlePending_;
+    in.maskRefreshRequest = maskRefreshRequest_;
+    in.getPicturesRequest = getPicturesRequest_;
+    in.deleteRequest = deleteRequest_;
+    in.closePending = closePending_;
+    in.showPictureRequest = showPictureRequest_;
+    in.reshowRequested = viewer_->state.ReshowRequested;
+    in.rotationLockRelease = rotationLockRelease_;
+    in.updateCheckPending = updateCheckPending_;
+    in.keyPreview = keyPreview_;
+    in.loading = Loading();
+    in.displayReady = viewer_->state.Ready && !Loading();
+    // One thumbnail at a time: while the grid makes one, it is not due.
+    in.gridPrecacheDue = !closed_ && !GetCurrentFolder().isEmpty() && ThumbGrid->precacheDue();
+    // The folder chooser that stands in for the Get Pictures dialog has no
+    // thumbnail grid to fill.
+    in.folderGridPrecacheDue = false;
+    return in;
+}
+
 bool TfrmMain::idleWorkPending() const {
     // Setup's own waits run the event loop; the passes start once it is done.
     if (setupRunning_)
@@ -349,24 +379,7 @@ bool TfrmMain::idleWorkPending() const {
     // Only what a pass can do now: a request that waits for a load to end
     // would make every pass until then an empty one, back to back. The end
     // of the load asks for the next pass.
-    const bool idleViewer = !Loading();
-    return TerminatePending || ClosePending || FirstIdlePending || UpdateCheckPending ||
-           GridRepaintRequest || MaskRefreshRequest || (ShowPictureRequest && idleViewer) ||
-           (GetPicturesRequest && idleViewer) || (pendingCamera.pending() && KeyPreview) ||
-           reshowWanted() || precacheWanted();
-}
-
-bool TfrmMain::reshowWanted() const {
-    // A show asked for while a picture loaded is replayed once the load has
-    // ended, and not in the middle of a command behind the busy gate.
-    return KeyPreview && !Loading() && viewer_->state.ReshowRequested;
-}
-
-bool TfrmMain::precacheWanted() const {
-    // Never beside a load or a modal step, and one thumbnail at a time: while
-    // the grid makes one, the pass waits for its thumbnailReady.
-    return !closed_ && KeyPreview && !Loading() && !GetCurrentFolder().isEmpty() &&
-           ThumbGrid->precacheDue();
+    return nextIdleStep(idleInputs(IdleStep::None)) != IdleStep::None;
 }
 
 void TfrmMain::scheduleIdle() {
@@ -383,68 +396,108 @@ void TfrmMain::doidle() {
     if (inIdle_ || setupRunning_)
         return;
     inIdle_ = true;
-    idlePass();
+    IdleStep step = IdleStep::None;
+    while ((step = nextIdleStep(idleInputs(step))) != IdleStep::None) {
+        runIdleStep(step);
+        if (endsIdlePass(step))
+            break;
+    }
     inIdle_ = false;
     scheduleIdle();
 }
 
-// One idle pass, in its fixed order; a step that returns ends the pass.
-void TfrmMain::idlePass() {
-    if (TerminatePending) {
+void TfrmMain::runIdleStep(IdleStep step) {
+    switch (step) {
+    case IdleStep::None:
+        break;
+    case IdleStep::Terminate:
         Terminate();
-        return;
-    }
-    if (GridRepaintRequest) {
-        GridRepaintRequest = false;
-        ThumbGrid->update();
-    }
-    if (pendingCamera.pending() && KeyPreview) {
-        FirstIdlePending = false;
-        const PendingCamera launch = pendingCamera;
-        pendingCamera = {};
+        break;
+    case IdleStep::RepaintGrid:
+        // The first idle moment: the grid paints from now on.
+        gridRepaintRequest_ = false;
+        ThumbGrid->BlockDrawing = false;
+        ThumbGrid->viewport()->update();
+        break;
+    case IdleStep::LaunchCamera: {
+        firstIdlePending_ = false;
+        const PendingCamera launch = pendingCamera_;
+        pendingCamera_ = {};
         DebugLog::write(QStringLiteral("doidle"),
                         QStringLiteral("Posting WM_LAUNCH_USB with ") + launch.drive);
         postMessage(WM_LAUNCH_USB, launch.drive, launch.settings);
-        return;
+        break;
     }
-    if (FirstIdlePending) {
-        FirstIdlePending = false;
+    case IdleStep::FirstIdle:
+        firstIdlePending_ = false;
         ShowStartupPicture();
-    }
-    if (MaskRefreshRequest) {
-        MaskRefreshRequest = false;
+        break;
+    case IdleStep::RefreshMask:
+        maskRefreshRequest_ = false;
         if (cropUnderWay() || redEyeActive())
             selectionOverlayChanged();
-    }
-    if (GetPicturesRequest && !Loading()) {
-        GetPicturesRequest = false;
+        break;
+    case IdleStep::GetPictures:
+        getPicturesRequest_ = false;
         BtnOpenFolderClick();
-        return;
-    }
-    if (ClosePending) {
-        ClosePending = false;
+        break;
+    case IdleStep::Delete:
+        deleteRequest_ = false;
+        runKeyCommand({Command::Delete});
+        break;
+    case IdleStep::Close:
+        closePending_ = false;
         close();
-        return;
-    }
-    if (ShowPictureRequest && !Loading()) {
-        ShowPictureRequest = false;
-        DoShowImage();
+        break;
+    case IdleStep::ShowPicture:
+        if (showPictureRequest_) {
+            showPictureRequest_ = false;
+            DoShowImage();
+        } else {
+            viewer_->idleReshow();
+        }
         doselectstatus();
-    }
-    if (reshowWanted() && viewer_->idleReshow())
-        doselectstatus();
-    if (UpdateCheckPending) {
-        UpdateCheckPending = false;
-        const QString version = serviceConfig.InstallVersion.isEmpty()
+        break;
+    case IdleStep::ReleaseRotationLock:
+        rotationLockRelease_ = false;
+        rotationLocked_ = false;
+        break;
+    case IdleStep::UpdateCheck: {
+        updateCheckPending_ = false;
+        const QString version = serviceConfig_.InstallVersion.isEmpty()
                                     ? FileVersionText()
-                                    : serviceConfig.InstallVersion;
-        if (uploadLibrary().CheckForUpdate(this, settings.programName(), version, false) == 9)
-            TerminatePending = true;
+                                    : serviceConfig_.InstallVersion;
+        if (uploadLibrary().CheckForUpdate(this, settings_.programName(), version, false) == 9)
+            terminatePending_ = true;
+        break;
     }
-    // One more thumbnail into the disk cache, made on one of the grid's
-    // worker threads.
-    if (precacheWanted())
+    case IdleStep::PrecacheGrid:
+        // One more thumbnail into the disk cache, made on one of the grid's
+        // worker threads.
         ThumbGrid->PrecacheNext();
+        break;
+    case IdleStep::PrecacheFolderGrid:
+        break;
+    }
+}
+
+void TfrmMain::recordDeleteRequest() {
+    deleteRequest_ = true;
+    scheduleIdle();
+}
+
+bool TfrmMain::takeRotationLock() {
+    if (rotationLocked_) {
+        QApplication::beep();
+        return false;
+    }
+    rotationLocked_ = true;
+    return true;
+}
+
+void TfrmMain::releaseRotationLockAtIdle() {
+    rotationLockRelease_ = true;
+    scheduleIdle();
 }
 
 void TfrmMain::postMessage(int message, const QString& text, bool flag) {
@@ -478,7 +531,7 @@ void TfrmMain::WndProc(MainMessageEvent& message) {
         doidle();
         break;
     case WM_SHOW_LATER:
-        ShowPictureRequest = true;
+        showPictureRequest_ = true;
         scheduleIdle();
         break;
     case WM_ROTATE_PICTURE:
@@ -506,14 +559,14 @@ void TfrmMain::ShowStartupPicture() {
     }
     viewer_->view().setBackgroundColour(Qt::white);
     const QImage startup =
-        PictureViewer::ReadProgramPicture(folders.programFolder + QStringLiteral("startup.xdl"));
+        PictureViewer::ReadProgramPicture(folders_.programFolder + QStringLiteral("startup.xdl"));
     if (!startup.isNull())
         viewer_->view().setImage(startup);
     pbrLoad->hide();
 }
 
 void TfrmMain::Terminate() {
-    TerminatePending = true;
+    terminatePending_ = true;
     closed_ = true;
     // Ending this way skips the close steps: no setting is written.
     QMainWindow::close();
@@ -526,7 +579,7 @@ bool TfrmMain::FormCloseQuery() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (TerminatePending) {
+    if (terminatePending_) {
         closed_ = true;
         event->accept();
         return;
@@ -544,27 +597,27 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormClose() {
-    if (NotReady)
+    if (notReady_)
         return;
     DebugLog::write(QStringLiteral("FormClose"), QStringLiteral("Closing..."));
     const WaitCursor hourglass;
     QStringList kept;
-    for (const QString& path : PendingDeletion) {
+    for (const QString& path : pendingDeletion_) {
         if (QFileInfo::exists(path) && !QFile::remove(path))
             kept << path;
     }
-    PendingDeletion = kept;
+    pendingDeletion_ = kept;
     SaveWindowPositions(true);
     // A hidden panel (full screen) reports no width: its width to come back to counts.
-    settings.WPanel = LeftPanel->isHidden() ? panelWidthToRestore_ : LeftPanel->width();
-    writereg(settings, GetCurrentFolder());
+    settings_.WPanel = LeftPanel->isHidden() ? panelWidthToRestore_ : LeftPanel->width();
+    writereg(settings_, GetCurrentFolder());
 }
 
 void TfrmMain::FormDestroy() {
-    if (WindowCreated) {
-        WindowCreated = false;
+    if (windowCreated_) {
+        windowCreated_ = false;
         uploadList_->SaveUploadList();
-        (void)writeRecentFolders(folders.dataFolder, navigation().RecentFolders);
+        (void)writeRecentFolders(folders_.dataFolder, navigation().RecentFolders);
         setAcceptDrops(false);
     }
     if (upload_)

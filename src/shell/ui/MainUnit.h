@@ -6,11 +6,14 @@
 #include "foundation/SettingsStore.h"
 #include "imaging/ui/PictureViewer.h"
 #include "library/ui/LibraryController.h"
+#include "shell/IdleSteps.h"
+#include "shell/KeyMap.h"
 #include "shell/MenuRules.h"
 #include "shell/WindowGeometry.h"
 #include "upload/UploadRun.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -84,21 +87,17 @@ public:
     // The second-start hand-off: the arguments of a later start, in order.
     void OneInstance1InstanceStarted(const QStringList& arguments);
 
-    // Start-up state.
-    bool FoldersResolved = false;
-    bool WindowCreated = false;
-    bool SetupPending = true;
-    bool NotReady = true;
-    bool FirstIdlePending = false;
-    bool UpdateCheckPending = false;
-    bool TerminatePending = false;
-    bool ClosePending = false;
-    bool DebugLogging = false;
+    // Start-up state: set until Setup has run to its end (nothing is saved
+    // at close while it is set), and the idle handler's start-up duties.
+    [[nodiscard]] bool notReady() const { return notReady_; }
+    [[nodiscard]] bool firstIdlePending() const { return firstIdlePending_; }
+    [[nodiscard]] bool updateCheckPending() const { return updateCheckPending_; }
+    [[nodiscard]] bool terminatePending() const { return terminatePending_; }
 
-    Settings settings;
-    ServiceConfig serviceConfig;
-    ProgramFolders folders;
-    QStringList PendingDeletion;
+    // The settings, the service configuration and the program's folders.
+    [[nodiscard]] Settings& settings() { return settings_; }
+    [[nodiscard]] const ServiceConfig& serviceConfig() const { return serviceConfig_; }
+    [[nodiscard]] const ProgramFolders& folders() const { return folders_; }
 
     // The upload list, the folder navigation (current folder, listing, recent
     // folders) and the grid's controller.
@@ -108,7 +107,6 @@ public:
 
     // The current folder (shown in the folders view) and picture.
     [[nodiscard]] QString GetCurrentFolder() const;
-    [[nodiscard]] QString currentFile() const { return viewer_->state.CurrentFile; }
     [[nodiscard]] PictureViewer& viewer() { return *viewer_; }
     [[nodiscard]] QString GetFolder(int kind) const;
 
@@ -117,7 +115,6 @@ public:
     // Shows the originals view (folders true) or the upload view.
     void SwitchView(bool folders, bool force);
     void doselectstatus() override;
-    void setcurrfile(const QString& fileName);
     void clearcurrfile() override;
     [[nodiscard]] static QString ExtractJustName(const QString& path);
     // Moves delta pictures on in the active list; true when it hit an end.
@@ -126,7 +123,7 @@ public:
     void btnNextClick();
     void btnUploadClick();
     // How the last upload command ended.
-    UploadOutcome btnUploadClickResult = UploadOutcome::NotStarted;
+    [[nodiscard]] UploadOutcome lastUploadOutcome() const { return lastUploadOutcome_; }
     void BtnOpenFolderClick();
     void lblSelUpload1Click(bool originals);
     void imgTabsFoldersMouseUp(int x);
@@ -144,7 +141,8 @@ public:
     void RemoveFromUploadList(const QString& fileName) override;
     void clearUploadList() override;
     [[nodiscard]] QString CurrentFile() const override { return viewer_->state.CurrentFile; }
-    void setCurrentFile(const QString& fileName) override { setcurrfile(fileName); }
+    // The picture on show: the given file, or the grid's current one.
+    void setCurrentFile(const QString& fileName) override;
     [[nodiscard]] bool Changed() const override { return false; }
     [[nodiscard]] bool Loading() const override { return viewer_->state.Loading; }
     [[nodiscard]] bool LoadFailed() const override { return viewer_->state.LoadFailed; }
@@ -158,10 +156,10 @@ public:
     void setReshowRequested() override;
     void postRepaintGrid() override;
     void setWindowCaption(const QString& caption) override { setWindowTitle(caption); }
-    [[nodiscard]] QString programName() const override { return settings.programName(); }
+    [[nodiscard]] QString programName() const override { return settings_.programName(); }
     void setPictureToolsEnabled(bool enabled) override;
     void switchRedEyeOff() override { cancelredeye(); }
-    [[nodiscard]] bool inModalStep() const override { return !KeyPreview; }
+    [[nodiscard]] bool inModalStep() const override { return !keyPreview_; }
     void showOriginalsView() override { SwitchView(true, false); }
     void recordGetPicturesRequest() override;
     bool runGetPicturesDialog(QString* folder) override;
@@ -194,7 +192,7 @@ public:
     void showLoadGauge(bool visible) override;
     void setModeButtons(bool receiverView) override;
     void setFullScreenButton(bool down) override;
-    [[nodiscard]] bool debugMode() const override { return DebugLogging; }
+    [[nodiscard]] bool debugMode() const override { return debugLogging_; }
     [[nodiscard]] bool windowClosing() const override { return closed_; }
     void storeDescription() override {}
     void resetChangeState() override {}
@@ -220,14 +218,23 @@ public:
 
     // The camera drive waiting for the next idle moment, and the camera
     // switch as the preferences last read it (off until they are opened).
-    PendingCamera pendingCamera;
-    bool UseAppforCameraInMemory = false;
+    [[nodiscard]] const PendingCamera& pendingCamera() const { return pendingCamera_; }
+    void setUseAppforCameraInMemory(bool on) { useAppforCameraInMemory_ = on; }
     // The busy gate: when off, the keyboard map is silent and a pending
     // camera launch waits.
-    bool KeyPreview = true;
-    bool ShowPictureRequest = false;
-    bool GridRepaintRequest = false;
-    bool GetPicturesRequest = false;
+    [[nodiscard]] bool keyPreview() const { return keyPreview_; }
+    // A show asked for by WM_SHOW_LATER, waiting for an idle pass.
+    [[nodiscard]] bool showPictureRequested() const { return showPictureRequest_; }
+    // The delete command runs again at an idle moment once the display is
+    // ready (it was asked for while a picture loaded).
+    void recordDeleteRequest();
+    [[nodiscard]] bool deleteRequested() const { return deleteRequest_; }
+    // The rotation lock: a rotate command takes it and has it released at
+    // the next idle pass, so rotate clicks queued meanwhile only beep.
+    // Taking it fails (with a beep) while it is held.
+    bool takeRotationLock();
+    void releaseRotationLockAtIdle();
+    [[nodiscard]] bool rotationLocked() const { return rotationLocked_; }
 
     // --- menus and edit tools
     // A menu label was pressed: its menu drops down under it.
@@ -254,7 +261,8 @@ public:
     // Ends a crop, else the red-eye tool; false when neither was active.
     bool endActiveEditTool();
     // What the Edit menu shows of the undo history; kept by the undo steps.
-    UndoState undoState;
+    [[nodiscard]] const UndoState& undoState() const { return undoState_; }
+    void setUndoState(const UndoState& state) { undoState_ = state; }
 
     // --- window geometry
     // Stores the window's position into the settings fields; nothing when
@@ -266,10 +274,6 @@ public:
     // The resize rule, raised by the window, the splitter or the red-eye tool.
     void FormResize(ResizeSource source);
     [[nodiscard]] int panelWidthToRestore() const { return panelWidthToRestore_; }
-    // A crop computation is running (the resize rule leaves the picture alone).
-    bool CropComputing = false;
-    // The selection mask is redrawn at the next idle pass.
-    bool MaskRefreshRequest = false;
 
     // Opens a picture given by its path: its folder becomes the current folder
     // and the picture the current one.
@@ -280,7 +284,7 @@ public:
     QLabel* imgLogo1 = nullptr;
     QFrame* LeftPanel = nullptr;
     QFrame* pnlGetPhotos = nullptr;
-    QLabel* lblfolder = nullptr;
+    ClickLabel* lblfolder = nullptr;
     QToolButton* btnRecentFolder = nullptr;
     QToolButton* BtnOpenFolder = nullptr;
     QToolButton* btnUpload = nullptr;
@@ -416,6 +420,8 @@ public:
 Q_SIGNALS:
     // Setup has run to its end (or stopped early).
     void setupFinished();
+    // An upload command has ended, however it ended.
+    void uploadCommandEnded(UploadOutcome outcome);
 
 protected:
     bool event(QEvent* event) override;
@@ -447,13 +453,13 @@ private:
     void Terminate();
     void ShowStartupPicture();
     void pgcModesChange();
-    // The keyboard map.
+    // The keys: key-down goes to the grid, key-up runs the keyboard map with
+    // the key and modifiers as they went down.
     void installKeyPreview();
     bool FormKeyDown(const QKeyEvent& event);
-    bool FormKeyUp(const QKeyEvent& event);
-    // Acts on a navigation key: delta places on, or (absolute 0) the first
-    // or (absolute 1) the last picture in full screen.
-    void navigationRule(int delta, int absolute);
+    bool FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    [[nodiscard]] KeyContext keyContext() const;
+    void runKeyCommand(const KeyCommand& key);
     void ConnectControls();
     void CreateMenuBar(QWidget* bar);
     void CreateToolbar();
@@ -465,11 +471,36 @@ private:
     // The idle handler: runs when the event queue has just become empty.
     void scheduleIdle();
     void doidle();
-    void idlePass();
-    [[nodiscard]] bool reshowWanted() const;
-    [[nodiscard]] bool precacheWanted() const;
+    [[nodiscard]] IdleInputs idleInputs(IdleStep after) const;
+    void runIdleStep(IdleStep step);
 
     StartOptions options_;
+    bool foldersResolved_ = false;
+    bool windowCreated_ = false;
+    bool setupPending_ = true;
+    bool notReady_ = true;
+    bool firstIdlePending_ = false;
+    bool updateCheckPending_ = false;
+    bool terminatePending_ = false;
+    bool closePending_ = false;
+    bool debugLogging_ = false;
+    Settings settings_;
+    ServiceConfig serviceConfig_;
+    ProgramFolders folders_;
+    // Files to delete at close, and at a relisting, once they can be.
+    QStringList pendingDeletion_;
+    UploadOutcome lastUploadOutcome_ = UploadOutcome::NotStarted;
+    PendingCamera pendingCamera_;
+    bool useAppforCameraInMemory_ = false;
+    bool keyPreview_ = true;
+    bool showPictureRequest_ = false;
+    bool gridRepaintRequest_ = false;
+    bool getPicturesRequest_ = false;
+    UndoState undoState_;
+    // A crop computation is running (the resize rule leaves the picture alone).
+    bool cropComputing_ = false;
+    // The selection mask is redrawn at the next idle pass.
+    bool maskRefreshRequest_ = false;
     QSize screenSize_;
     QElapsedTimer startTime_;
     QPointer<TSplash> splash_;
@@ -481,10 +512,19 @@ private:
     std::unique_ptr<LibraryController> library_;
     std::unique_ptr<PictureViewer> viewer_;
     QList<QStringList> handOffQueue_;
+    // Keys down in this window, with the modifiers held as each went down.
+    struct KeyDown {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+    };
+    QHash<quint32, KeyDown> keysDown_;
     bool setupRunning_ = false;
     bool closed_ = false;
     bool idleScheduled_ = false;
     bool inIdle_ = false;
+    bool deleteRequest_ = false;
+    bool rotationLocked_ = false;
+    bool rotationLockRelease_ = false;
     int panelWidthToRestore_ = 0;
     QRect normalBounds_;
     std::optional<QPoint> framePositionWanted_; // placed, frame not yet seen

@@ -28,7 +28,10 @@ namespace palvo {
 
 void TfrmMain::ConnectControls() {
     connect(btnUpload, &QToolButton::clicked, this, &TfrmMain::btnUploadClick);
+    // The folder name opens the recent folders as the button beside it does.
     connect(btnRecentFolder, &QToolButton::clicked, this,
+            [this] { library_->lblfolderClick(btnRecentFolder); });
+    connect(lblfolder, &ClickLabel::clicked, this,
             [this] { library_->lblfolderClick(btnRecentFolder); });
     connect(BtnOpenFolder, &QToolButton::clicked, this, &TfrmMain::BtnOpenFolderClick);
     connect(btnSelectAll, &QToolButton::clicked, this,
@@ -99,11 +102,11 @@ void TfrmMain::lblSelUpload1Click(bool originals) {
 void TfrmMain::pgcModesChange() {
     viewer_->setAbortRequested();
     QStringList kept;
-    for (const QString& path : PendingDeletion) {
+    for (const QString& path : pendingDeletion_) {
         if (QFileInfo::exists(path) && !QFile::remove(path))
             kept << path;
     }
-    PendingDeletion = kept;
+    pendingDeletion_ = kept;
     navigation().fbxsourceupdate();
     doselectstatus();
 }
@@ -135,7 +138,7 @@ void TfrmMain::doselectstatus() {
     library_->DoButtonStatus();
     if (qMin(selected, total) < 1) {
         lblFilename->clear();
-        setWindowTitle(settings.programName() +
+        setWindowTitle(settings_.programName() +
                        QStringLiteral(" - Folder: %1").arg(GetCurrentFolder()));
     }
     const QString originals = QStringLiteral("originals (%1)").arg(navigation().folderList.size());
@@ -156,7 +159,7 @@ QString TfrmMain::ExtractJustName(const QString& path) {
     return name;
 }
 
-void TfrmMain::setcurrfile(const QString& fileName) {
+void TfrmMain::setCurrentFile(const QString& fileName) {
     QString& current = viewer_->state.CurrentFile;
     if (!fileName.isEmpty())
         current = fileName;
@@ -170,7 +173,7 @@ void TfrmMain::docurrfileinfo() {
     const QString& current = CurrentFile();
     if (current.isEmpty())
         return;
-    setWindowTitle(settings.programName() + QStringLiteral(" - ") + QFileInfo(current).fileName());
+    setWindowTitle(settings_.programName() + QStringLiteral(" - ") + QFileInfo(current).fileName());
     lblFilename->setText(
         MinimizeString(lblFilename->fontMetrics(), lblFilename->width(), ExtractJustName(current)));
 }
@@ -232,7 +235,7 @@ void TfrmMain::setPictureToolsEnabled(bool enabled) {
 
 void TfrmMain::Keypreparation(bool resolveChanges) {
     endActiveEditTool();
-    KeyPreview = false;
+    keyPreview_ = false;
     // A load under way stops; its show is replayed once the gate opens.
     viewer_->setAbortRequested();
     if (resolveChanges && Changed())
@@ -244,7 +247,7 @@ void TfrmMain::endKeypreparation() {
     // runs meanwhile (a press on the grid, a command) can't open its gate.
     if (UploadCommandRunning())
         return;
-    KeyPreview = true;
+    keyPreview_ = true;
     // Deferred work held back by the gate may go on.
     scheduleIdle();
 }
@@ -255,7 +258,7 @@ void TfrmMain::BtnOpenFolderClick() {
 }
 
 void TfrmMain::recordGetPicturesRequest() {
-    GetPicturesRequest = true;
+    getPicturesRequest_ = true;
     scheduleIdle();
 }
 
@@ -268,13 +271,14 @@ bool TfrmMain::runGetPicturesDialog(QString* folder) {
 
 void TfrmMain::btnUploadClick() {
     UploadContext context{*uploadList_,
-                          settings,
-                          serviceConfig,
-                          folders,
+                          settings_,
+                          serviceConfig_,
+                          folders_,
                           uploadLibrary(),
                           *this,
                           QThread::idealThreadCount()};
-    btnUploadClickResult = palvo::btnUploadClick(context).outcome;
+    lastUploadOutcome_ = palvo::btnUploadClick(context).outcome;
+    Q_EMIT uploadCommandEnded(lastUploadOutcome_);
 }
 
 // ------------------------------------------------------------------ hosts
