@@ -42,7 +42,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& data) {
     if (!f.open(QIODevice::WriteOnly) ||
         !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    if (f.write(data) != data.size()) {
+    // Flushed before the commit: commit() renames the file into place even
+    // when its own last flush falls short on a full disk.
+    if (f.write(data) != data.size() || !f.flush()) {
         f.cancelWriting();
         return false;
     }

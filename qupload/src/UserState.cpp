@@ -80,7 +80,13 @@ bool UserState::save() const {
         f.cancelWriting();
         return false;
     }
-    f.write(QJsonDocument(o).toJson());
+    const QByteArray bytes = QJsonDocument(o).toJson();
+    // Flushed before the commit: commit() renames the file into place even
+    // when its own last flush falls short on a full disk.
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        f.cancelWriting();
+        return false;
+    }
     return f.commit();
 }
 

@@ -1,7 +1,8 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/QFileRoutine.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace palvo {
 
@@ -102,13 +103,7 @@ QString IniFile::text() const {
 }
 
 bool IniFile::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text().toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return WriteFileAtomically(path, text().toUtf8());
 }
 
 } // namespace palvo

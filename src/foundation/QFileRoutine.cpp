@@ -322,16 +322,19 @@ bool DeleteFiles(const QString& folder, const QString& mask) {
 
 // --- copying and moving -----------------------------------------------------
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                         std::optional<QFileDevice::Permissions> permissions) {
     QSaveFile file(path);
     // No direct-write fallback: writing over the target in place would lose
     // it on the first failed write.
     file.setDirectWriteFallback(false);
+    // The permissions go on the temporary file before a byte is written, so
+    // a private file is never readable by others, not even for a moment.
     // The explicit flush matters: commit() flushes the last buffered bytes
     // itself but renames the file over the target even when that flush
     // falls short (a full disk), leaving a truncated file.
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-        file.commit())
+    if (file.open(QIODevice::WriteOnly) && (!permissions || file.setPermissions(*permissions)) &&
+        file.write(bytes) == bytes.size() && file.flush() && file.commit())
         return true;
     if (error)
         *error = file.errorString();

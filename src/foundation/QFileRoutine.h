@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFileDevice>
 #include <QString>
 
 #include <cstdint>
@@ -82,9 +83,11 @@ bool DeleteFiles(const QString& folder, const QString& mask);
 // file beside the target that is synced and renamed over it only when
 // complete, so a failure (a full disk, a folder where no file can be made)
 // leaves an existing target byte for byte; an existing target's permissions
-// are kept. The target is never written directly. False on failure, with
-// the reason in error when given.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// are kept unless permissions are given, which the new file then has. The
+// target is never written directly. False on failure, with the reason in
+// error when given.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 // Copies source to target, replacing it. The data goes into a temporary file
 // beside the target that is renamed over it only when complete, so a failed

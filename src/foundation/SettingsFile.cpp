@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace palvo {
@@ -133,13 +132,8 @@ bool SettingsFile::save() {
     QByteArray out;
     for (const auto& e : entries_)
         out += (e.name + QLatin1Char('=') + escape(e.value) + QLatin1Char('\n')).toUtf8();
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(out) != out.size())
-        return false;
-    return file.commit();
+    return WriteFileAtomically(path_, out, nullptr,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #include "foundation/TextListFile.h"
 
+#include "foundation/QFileRoutine.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace palvo {
 
@@ -29,12 +30,7 @@ bool WriteTextList(const QString& path, const QStringList& lines, qint64 maxByte
         bytes += line.toUtf8() + "\r\n";
     if (bytes.size() > maxBytes)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return WriteFileAtomically(path, bytes);
 }
 
 } // namespace palvo

@@ -6,7 +6,7 @@
 #include "imaging/IEFunctions.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -177,9 +177,11 @@ void ThumbnailCache::AddToDiskCache(const QImage& bitmap, const QString& fileNam
     } else {
         // Written beside the target and renamed, so a reader never sees half
         // a file.
-        QSaveFile file(path);
-        ok = file.open(QIODevice::WriteOnly) &&
-             bitmap.convertToFormat(QImage::Format_RGB888).save(&file, "BMP") && file.commit();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ok = buffer.open(QIODevice::WriteOnly) &&
+             bitmap.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP") &&
+             WriteFileAtomically(path, bytes);
     }
     if (!ok)
         return;

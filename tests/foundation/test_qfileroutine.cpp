@@ -2,8 +2,11 @@
 
 #include "foundation/FileFixtures.h"
 #include "support/FileFailures.h"
+#include "foundation/IniFile.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
+#include "foundation/SettingsFile.h"
+#include "foundation/TextListFile.h"
 #include "support/ScriptedMessages.h"
 
 #include <QCoreApplication>
@@ -338,6 +341,44 @@ TEST_F(Scratch, FailedAtomicWriteLeavesTheOriginalByteForByte) {
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     EXPECT_EQ(readFile(target), original);
     EXPECT_EQ(entriesOf(dir.path()), QStringList({"picture.jpg"}));
+}
+
+// The program's own state files (the lists, the settings, the service
+// configuration) are written the same way: on a full disk a small file,
+// which goes out only from the write buffer at the end, must not replace
+// the old one with a torn copy.
+TEST_F(Scratch, StateFilesSurviveAFullDisk) {
+    const QString listPath = path("upload.dat");
+    const QString settingsPath = path("settings.ini");
+    const QString iniPath = path("QUpload.dat");
+    const QByteArray original(200, 'o');
+    for (const QString& p : {listPath, settingsPath, iniPath})
+        ASSERT_TRUE(writeFile(p, original));
+    const QString longText(3000, QLatin1Char('x'));
+    {
+        FileSizeLimit full(100);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(WriteTextList(listPath, {longText}, 1 << 20));
+        SettingsFile settings(settingsPath);
+        settings.setValue(QStringLiteral("StartUpDirectory"), longText);
+        EXPECT_FALSE(settings.save());
+        IniFile ini;
+        ini.setValue(QStringLiteral("General"), QStringLiteral("WEBSITE_GENERAL"), longText);
+        EXPECT_FALSE(ini.save(iniPath));
+    }
+    for (const QString& p : {listPath, settingsPath, iniPath})
+        EXPECT_EQ(readFile(p), original) << p.toStdString();
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({"QUpload.dat", "settings.ini", "upload.dat"}));
+}
+
+// Settings are private to their user from the first byte written.
+TEST_F(Scratch, SettingsAreWrittenReadableByTheirOwnerOnly) {
+    SettingsFile settings(path("settings.ini"));
+    settings.setValue(QStringLiteral("Shrink"), QStringLiteral("True"));
+    ASSERT_TRUE(settings.save());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("settings.ini")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(Scratch, CopyReplacesAndKeepsAttributes) {
