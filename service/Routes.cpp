@@ -51,8 +51,7 @@ Response page(int status, const QString& title, const QString& body,
     r.headers.emplace_back("Cache-Control", "no-store");
     r.body = ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html(title) +
               "</title><style>body{font-family:sans-serif;margin:2em}" + css +
-              "</style></head><body><h1>" + html(title) + "</h1>\n" + body +
-              "\n</body></html>\n")
+              "</style></head><body><h1>" + html(title) + "</h1>\n" + body + "\n</body></html>\n")
                  .toStdString();
     return r;
 }
@@ -112,8 +111,8 @@ QJsonObject frameJson(const Frame& f) {
 }
 
 QJsonObject pictureJson(const Picture& p) {
-    return QJsonObject{{"index", p.index},          {"file", p.file()},          {"name", p.name},
-                       {"size", p.size},            {"width", p.width},          {"height", p.height},
+    return QJsonObject{{"index", p.index},        {"file", p.file()},        {"name", p.name},
+                       {"size", p.size},          {"width", p.width},        {"height", p.height},
                        {"sha256", p.sha256Hex()}, {"received", p.received()}};
 }
 

@@ -5,8 +5,8 @@
 #include "foundation/TextListFile.h"
 #include "imaging/IEFunctions.h"
 
-#include <QFile>
 #include <QBuffer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdlib>

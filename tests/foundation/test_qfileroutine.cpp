@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FileFixtures.h"
-#include "support/FileFailures.h"
 #include "foundation/IniFile.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
 #include "foundation/SettingsFile.h"
 #include "foundation/TextListFile.h"
+#include "support/FileFailures.h"
 #include "support/ScriptedMessages.h"
 
 #include <QCoreApplication>

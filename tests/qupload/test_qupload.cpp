@@ -307,7 +307,10 @@ TEST_F(QUploadTest, StoppedServiceAndSilentServerAreNetworkFailures) {
     bool wraps = true;
     driver.onProgress = [&](QWidget* w) {
         auto* label = w->findChild<QLabel*>("lblStatus");
-        wraps = wraps && label->wordWrap();
+        // Wrapped, and every line of it inside the label: nothing clipped.
+        QCoreApplication::sendPostedEvents();
+        wraps =
+            wraps && label->wordWrap() && label->height() >= label->heightForWidth(label->width());
         if (statuses.isEmpty() || statuses.last() != label->text())
             statuses << label->text();
     };

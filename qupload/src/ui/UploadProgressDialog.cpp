@@ -19,6 +19,10 @@ UploadProgressDialog::UploadProgressDialog(QWidget* parent, const QString& title
     lblStatus->setTextFormat(Qt::PlainText); // holds file names
     lblStatus->setMinimumWidth(360);
     lblStatus->setWordWrap(true); // a long name or notice takes another line, never cut
+    // Room for two lines from the start, so a notice that wraps neither
+    // makes the window jump nor is clipped; more lines grow the window.
+    lblStatus->setMinimumHeight(2 * lblStatus->fontMetrics().lineSpacing());
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblBytes = new QLabel(this);
     lblBytes->setObjectName("lblBytes");
     pbProgress = new QProgressBar(this);
@@ -42,8 +46,13 @@ UploadProgressDialog::UploadProgressDialog(QWidget* parent, const QString& title
 }
 
 void UploadProgressDialog::setStatus(const QString& text) {
-    if (!m_cancel)
-        lblStatus->setText(text);
+    if (m_cancel)
+        return;
+    lblStatus->setText(text);
+    // A top-level window does not follow its label's height for its width
+    // on its own: grow it when the text needs more lines than it has.
+    if (lblStatus->heightForWidth(lblStatus->width()) > lblStatus->height())
+        adjustSize();
 }
 
 void UploadProgressDialog::setBytes(qint64 done, qint64 total) {
