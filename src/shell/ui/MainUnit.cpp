@@ -89,14 +89,14 @@ void TfrmMain::InitialCode() {
 }
 
 void TfrmMain::FormCreate() {
-    // The mark of a running instance for other programs (installers).
-    static QLockFile* mutex = nullptr;
-    if (!mutex) {
-        mutex = new QLockFile(QDir::tempPath() + QStringLiteral("/PALVO_Sender.") +
-                              QString::number(QCoreApplication::applicationPid()) +
-                              QStringLiteral(".lock"));
-        mutex->tryLock(0);
-    }
+    // The mark of a running instance for other programs (installers). An
+    // object, not a pointer, so the lock file goes when the process ends
+    // instead of one being left in the temporary folder at every start.
+    static QLockFile mutex(QDir::tempPath() + QStringLiteral("/PALVO_Sender.") +
+                           QString::number(QCoreApplication::applicationPid()) +
+                           QStringLiteral(".lock"));
+    if (!mutex.isLocked())
+        mutex.tryLock(0);
     CreateRegions();
     ScaleFontsForScreen(*this);
     // The grid paints nothing until the first idle pass, which repaints it.
