@@ -102,9 +102,16 @@ TEST(SingleInstance, TheProgramHandsOffAndExitsZero) {
         15000));
     EXPECT_TRUE(logText().contains("directshow: Start, file=" + picture.fileName()));
 
-    // The running instance closes like a window close on SIGTERM.
+    // The running instance's lock file, for other programs to see.
+    const QString lock =
+        QDir::tempPath() + "/PALVO_Sender." + QString::number(first.processId()) + ".lock";
+    EXPECT_TRUE(QFileInfo::exists(lock));
+
+    // The running instance closes like a window close on SIGTERM, and leaves
+    // nothing of its own in the temporary folder.
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(15000));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(logText().contains("FormClose: Closing..."));
+    EXPECT_FALSE(QFileInfo::exists(lock));
 }
