@@ -1,9 +1,8 @@
 #include "imaging/UndoHistory.h"
 
-#include <QDir>
+#include "foundation/PrivateFolder.h"
+
 #include <QFile>
-#include <QLockFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstring>
@@ -13,7 +12,6 @@ namespace palvo {
 namespace {
 
 const QString kFolderPattern = QStringLiteral("~undo-");
-const QString kLockName = QStringLiteral("lock");
 
 // The head of a spill file; the colour table and the pixel rows follow.
 struct SpillHeader {
@@ -27,26 +25,12 @@ struct SpillHeader {
 
 } // namespace
 
-// The history's own folder in the cache folder, held by a lock file while
-// the history lives, so that a start-up can tell a live history's folder
-// from one left by a crash.
-class UndoHistory::SpillFolder {
+// The history's own folder in the cache folder, held while the history
+// lives, so that a start-up can tell a live history's folder from one left by
+// a crash.
+class UndoHistory::SpillFolder : public PrivateFolder {
 public:
-    explicit SpillFolder(const QString& cacheFolder)
-        : dir_(QDir(cacheFolder).filePath(kFolderPattern + QStringLiteral("XXXXXX"))),
-          lock_(dir_.filePath(kLockName)) {
-        // Only a history whose process has ended is stale, however old.
-        lock_.setStaleLockTime(0);
-        valid_ = dir_.isValid() && lock_.tryLock(0);
-    }
-    [[nodiscard]] bool valid() const { return valid_; }
-    [[nodiscard]] QString path() const { return dir_.path(); }
-    [[nodiscard]] QString filePath(const QString& name) const { return dir_.filePath(name); }
-
-private:
-    QTemporaryDir dir_; // removed with everything in it when the history goes
-    QLockFile lock_;    // released first (members go in reverse order)
-    bool valid_ = false;
+    explicit SpillFolder(const QString& cacheFolder) : PrivateFolder(cacheFolder, kFolderPattern) {}
 };
 
 UndoHistory::UndoHistory(QString cacheFolder, qint64 memoryBudget, int limit)
@@ -169,10 +153,9 @@ void UndoHistory::fitBudget() {
 
 bool UndoHistory::spill(Entry& entry) {
     if (!folder_) {
-        QDir().mkpath(cacheFolder_);
         folder_ = std::make_unique<SpillFolder>(cacheFolder_);
     }
-    if (!folder_->valid()) {
+    if (!folder_->isValid()) {
         folder_.reset();
         return false;
     }
@@ -185,7 +168,7 @@ bool UndoHistory::spill(Entry& entry) {
     const QList<QRgb> colors = image.colorTable();
     header.colorCount = int(colors.size());
 
-    const QString path = folder_->filePath(QString::number(++serial_) + QStringLiteral(".px"));
+    const QString path = folder_->path() + QString::number(++serial_) + QStringLiteral(".px");
     QFile file(path);
     const qint64 colorBytes = qint64(colors.size()) * qint64(sizeof(QRgb));
     const bool written =
@@ -250,20 +233,7 @@ void UndoHistory::removeFile(const QString& file) {
 }
 
 void UndoHistory::removeLeftovers(const QString& cacheFolder) {
-    const QDir cache(cacheFolder);
-    const QStringList folders =
-        cache.entryList({kFolderPattern + QLatin1Char('*')},
-                        QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QString& name : folders) {
-        const QString path = cache.filePath(name);
-        QLockFile lock(QDir(path).filePath(kLockName));
-        lock.setStaleLockTime(0);
-        // A live history holds its lock; one whose process has ended does not.
-        if (lock.tryLock(0)) {
-            lock.unlock();
-            QDir(path).removeRecursively();
-        }
-    }
+    PrivateFolder::RemoveDead(cacheFolder, kFolderPattern);
 }
 
 } // namespace palvo

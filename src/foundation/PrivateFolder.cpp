@@ -1,4 +1,4 @@
-#include "upload/RunFolder.h"
+#include "foundation/PrivateFolder.h"
 
 #include "foundation/QFileRoutine.h"
 
@@ -16,10 +16,6 @@
 namespace palvo {
 
 namespace {
-
-QString folderOrTemp(const QString& tempFolder) {
-    return tempFolder.isEmpty() ? TempFolder() : IncludeTrailingSeparator(tempFolder);
-}
 
 // Opens a folder without following a link, for its lock.
 int openFolder(const QByteArray& path) {
@@ -57,16 +53,16 @@ void removeHeldFolder(int fd, const QByteArray& path) {
 
 } // namespace
 
-RunFolder::RunFolder(const QString& tempFolder) {
-    const QString base = folderOrTemp(tempFolder);
+PrivateFolder::PrivateFolder(const QString& baseFolder, const QString& prefix) {
+    const QString base = IncludeTrailingSeparator(baseFolder);
     (void)QDir().mkpath(base);
     for (int attempt = 0; attempt < 5 && fd_ < 0; ++attempt) {
-        QByteArray name = QFile::encodeName(base + QLatin1String(kNamePrefix)) + "XXXXXX";
+        QByteArray name = QFile::encodeName(base + prefix) + "XXXXXX";
         if (!::mkdtemp(name.data()))
             return;
         const int fd = openFolder(name);
-        // Between mkdtemp and the lock another run may take the empty folder
-        // for a dead one: then it is gone or locked, and we make another.
+        // Between mkdtemp and the lock another process may take the empty
+        // folder for a dead one: then it is gone or locked, and we make another.
         if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillThere(fd, name)) {
             fd_ = fd;
             path_ = QFile::decodeName(name) + QLatin1Char('/');
@@ -76,7 +72,7 @@ RunFolder::RunFolder(const QString& tempFolder) {
     }
 }
 
-RunFolder::~RunFolder() {
+PrivateFolder::~PrivateFolder() {
     if (fd_ < 0)
         return;
     const QByteArray name = QFile::encodeName(ExcludeTrailingSeparator(path_));
@@ -85,10 +81,10 @@ RunFolder::~RunFolder() {
     ::close(fd_);
 }
 
-void RunFolder::RemoveDeadRunFolders(const QString& tempFolder) {
-    const QString base = folderOrTemp(tempFolder);
+void PrivateFolder::RemoveDead(const QString& baseFolder, const QString& prefix) {
+    const QString base = IncludeTrailingSeparator(baseFolder);
     const QStringList names =
-        QDir(base).entryList({QLatin1String(kNamePrefix) + QLatin1Char('*')},
+        QDir(base).entryList({prefix + QLatin1Char('*')},
                              QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QByteArray path = QFile::encodeName(base + name);
