@@ -173,13 +173,5 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--history") == 0) {
         return runHistory();
     }
-    if (photo24().isNull()) {
-        std::fprintf(stderr,
-                     "No benchmark photo: install mate-backgrounds or set PALVO_BENCH_PHOTO\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPhotoBenchmarks(argc, argv, !photo24().isNull());
 }

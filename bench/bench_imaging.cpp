@@ -206,13 +206,5 @@ BENCHMARK(BM_LosslessRotate24MP)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (photos().mp24.isEmpty()) {
-        std::fprintf(stderr,
-                     "No benchmark photo: install mate-backgrounds or set PALVO_BENCH_PHOTO\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPhotoBenchmarks(argc, argv, !photos().mp24.isEmpty());
 }

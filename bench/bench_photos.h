@@ -12,8 +12,11 @@
 #include <QImage>
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace palvo::bench {
 
@@ -60,6 +63,20 @@ inline QString cameraPhoto(int width, int height) {
         return {};
     }
     return path;
+}
+
+// Runs the registered benchmarks; without the photo they need, says how to
+// get one and fails.
+inline int runPhotoBenchmarks(int& argc, char** argv, bool havePhoto) {
+    if (!havePhoto) {
+        std::fprintf(stderr,
+                     "No benchmark photo: install mate-backgrounds or set PALVO_BENCH_PHOTO\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace palvo::bench
