@@ -1,3 +1,4 @@
 # Tests of the crop, text and card tools.
 palvo_add_test(NAME test_crop_geometry SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_crop_geometry.cpp LIBS palvo_core)
 palvo_add_test(NAME test_card_layout SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_card_layout.cpp LIBS palvo_core)
+palvo_add_test(NAME test_text_placement SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_text_placement.cpp LIBS palvo_core)
