@@ -129,7 +129,8 @@ public:
     // report after the press on, the drag is classified and the shaped
     // rectangle kept as the last good one (the selection stays as it is).
     void changing(const QRect& selection);
-    // The button was let go: the shaped rectangle, to select.
+    // The button was let go over a selection: the shaped rectangle, to select
+    // (without a selection there is nothing to shape).
     [[nodiscard]] QRect release(const QRect& selection);
     // Switches the kind of the crop under way: the current rectangle placed
     // again under the new kind and shaped; nothing, and the kind unchanged,

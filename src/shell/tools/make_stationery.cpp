@@ -54,6 +54,16 @@ void centreGlow(QPainter& p, QColor colour) {
     p.fillRect(QRect(0, 0, kWidth, kHeight), g);
 }
 
+// A random point of the picture kept out of the middle box (half width and
+// half height given), where the text goes: one inside is pushed up or down.
+QPointF scatteredAroundMiddle(QRandomGenerator& rng, double halfWidth, double halfHeight) {
+    const double x = kWidth * rng.generateDouble();
+    double y = kHeight * rng.generateDouble();
+    if (std::abs(x - kWidth / 2.0) < halfWidth && std::abs(y - kHeight / 2.0) < halfHeight)
+        y = y < kHeight / 2.0 ? y - halfHeight : y + halfHeight;
+    return {x, y};
+}
+
 void snowflake(QPainter& p, QPointF centre, double radius) {
     for (int arm = 0; arm < 6; ++arm) {
         const double a = arm * kPi / 3;
@@ -147,12 +157,8 @@ const Design kDesigns[] = {
          QRandomGenerator rng(5);
          p.setPen(QPen(QColor(255, 255, 255, 210), 1.6, Qt::SolidLine, Qt::RoundCap));
          for (int i = 0; i < 26; ++i) {
-             // Kept to the border, away from the middle.
-             double x = kWidth * rng.generateDouble();
-             double y = kHeight * rng.generateDouble();
-             if (std::abs(x - kWidth / 2.0) < 200 && std::abs(y - kHeight / 2.0) < 130)
-                 y = y < kHeight / 2.0 ? y - 130 : y + 130;
-             snowflake(p, QPointF(x, y), 8 + 14 * rng.generateDouble());
+             const QPointF at = scatteredAroundMiddle(rng, 200, 130);
+             snowflake(p, at, 8 + 14 * rng.generateDouble());
          }
      }},
     {"Holidays", "Festive lights",
@@ -250,16 +256,13 @@ const Design kDesigns[] = {
          QRandomGenerator rng(31);
          p.setPen(Qt::NoPen);
          for (int i = 0; i < 40; ++i) {
-             const double x = kWidth * rng.generateDouble();
-             double y = kHeight * rng.generateDouble();
-             if (std::abs(x - kWidth / 2.0) < 210 && std::abs(y - kHeight / 2.0) < 120)
-                 y = y < kHeight / 2.0 ? y - 120 : y + 120;
+             const QPointF at = scatteredAroundMiddle(rng, 210, 120);
              const double size = 4 + 12 * rng.generateDouble();
-             QRadialGradient gold(QPointF(x, y), size);
+             QRadialGradient gold(at, size);
              gold.setColorAt(0, QColor(0xFF, 0xF1, 0xB0));
              gold.setColorAt(1, QColor(0xE0, 0xA8, 0x2E));
              p.setBrush(gold);
-             p.drawPath(star(QPointF(x, y), size, size * 0.45, rng.generateDouble()));
+             p.drawPath(star(at, size, size * 0.45, rng.generateDouble()));
          }
          frame(p, 12, QColor(0xE0, 0xB8, 0x4E), 2, 4);
      }},
