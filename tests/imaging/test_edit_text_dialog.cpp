@@ -149,3 +149,38 @@ TEST(EditTextDialog, EditsTheLabelsTextAtItsNominalSize) {
     EXPECT_EQ(label.font().pointSize(), 48);
     EXPECT_EQ(settings.DefaultFontText, "Tom & Jerry & Spike");
 }
+
+TEST(EditTextDialog, LabelFollowsTheShownPicture) {
+    // A 600-pixel-wide picture centred in an 800 x 600 view: 100 pixels each side.
+    QWidget view;
+    view.resize(800, 600);
+    auto* label = new TDraggableLabel(&view);
+    TextProperties text;
+    text.text = "A line long enough to be wrapped once the label is made narrow";
+    text.fontName = "DejaVu Sans";
+    text.fontSize = 24;
+    applyTextToLabel(*label, text, 100);
+
+    placeNewTextLabel(*label, {100, 0}, view.size());
+    EXPECT_EQ(label->dragBounds(), (DragBounds{100, 0, 700, 0}));
+    EXPECT_EQ(label->geometry().topLeft(), QPoint(100, 0));
+    EXPECT_EQ(label->width(), 600);
+    EXPECT_EQ(label->height(), label->textHeightFor(600));
+
+    // Zoomed to 50 %: the text shows at 12 points; its nominal size stays.
+    label->place(QRect(300, 200, 200, 100));
+    ResetDragLabelPositions(*label, {100, 0}, view.size(), 50, false);
+    EXPECT_EQ(label->font().pointSize(), 12);
+    EXPECT_EQ(label->tag(), 24);
+    EXPECT_EQ(label->geometry(), QRect(300, 200, 200, 100));
+
+    // A refit fits the height to the wrapped text and goes to the corner.
+    const int wrapped = label->textHeightFor(200);
+    EXPECT_GT(wrapped, label->textHeightFor(600));
+    ResetDragLabelPositions(*label, {100, 0}, view.size(), 50, true);
+    EXPECT_EQ(label->geometry(), QRect(100, 0, 200, wrapped));
+
+    // A label pushed past the bounds' far side is shifted back inside.
+    label->place(QRect(650, 0, 200, 100));
+    EXPECT_EQ(label->geometry().right() + 1, 700);
+}

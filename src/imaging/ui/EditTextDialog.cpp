@@ -208,6 +208,26 @@ void applyTextToLabel(TDraggableLabel& label, const TextProperties& text, double
     label.setCaption(labelCaption(text.text));
 }
 
+void ResetDragLabelPositions(TDraggableLabel& label, QPoint pictureOffset, QSize client,
+                             double zoomPercent, bool refit) {
+    label.setDragBounds(dragLabelBounds(pictureOffset, client));
+    QFont font = label.font();
+    font.setPointSize(shownFontSize(label.tag(), zoomPercent));
+    label.setFont(font);
+    if (refit) {
+        const DragBounds& bounds = label.dragBounds();
+        label.place(
+            QRect(bounds.minX, bounds.minY, label.width(), label.textHeightFor(label.width())));
+    }
+}
+
+void placeNewTextLabel(TDraggableLabel& label, QPoint pictureOffset, QSize client) {
+    label.setDragBounds(dragLabelBounds(pictureOffset, client));
+    const DragBounds& bounds = label.dragBounds();
+    const int width = client.width() - 2 * bounds.minX;
+    label.place(QRect(bounds.minX, bounds.minY, width, label.textHeightFor(width)));
+}
+
 bool GetTextForDraggableLayout(QWidget* parent, TDraggableLabel& label, Settings& settings,
                                bool editExisting, double zoomPercent) {
     const TextProperties existing = labelTextProperties(label);

@@ -75,6 +75,18 @@ std::optional<TextProperties> runTextDialog(QWidget* parent, Settings& settings,
 // in the tag and the font shown at the zoom (percent).
 void applyTextToLabel(TDraggableLabel& label, const TextProperties& text, double zoomPercent);
 
+// The label over the picture after a zoom, a change of view or a resize:
+// its bounds from the picture's offset in the view's client area, its font
+// shown at the zoom from the nominal size in its tag. With refit its height
+// follows its text at its width and it goes to the top-left corner of the
+// bounds (held within them as after a move).
+void ResetDragLabelPositions(TDraggableLabel& label, QPoint pictureOffset, QSize client,
+                             double zoomPercent, bool refit);
+// Where new text starts: as wide as the shown picture (the client area less
+// the picture's offset on both sides), as high as its text, at the top-left
+// corner of the bounds.
+void placeNewTextLabel(TDraggableLabel& label, QPoint pictureOffset, QSize client);
+
 // Runs the dialog for the label (on the label's own text when editing it);
 // on OK the label takes the text. False on Cancel.
 bool GetTextForDraggableLayout(QWidget* parent, TDraggableLabel& label, Settings& settings,
