@@ -47,6 +47,24 @@ int keepInside(int start, int length, int limit) {
     return std::max(start, 0);
 }
 
+struct Across {
+    int start = 0;  // of the side across the pulled edge
+    int length = 0; // of that side
+    int pulled = 0; // the pulled side's length
+};
+
+// The side across a pulled edge: derived from the pulled side, centred on the
+// old centre and kept inside the picture. One longer than the picture is cut
+// to it, from 0, and the pulled side derived back from it.
+template <typename Back>
+Across centredAcross(int derived, int centre, int limit, int pulled, Back back) {
+    Across across{centre - derived / 2, derived, pulled};
+    if (derived > limit)
+        across = {0, limit, back(limit)};
+    across.start = keepInside(across.start, across.length, limit);
+    return across;
+}
+
 // The Palvo crop's rectangle after a drag of the grip, from the selection cut
 // to the picture: each grip keeps the opposite side or corner in place.
 Edges shapePalvo(int grip, int left0, int top0, int width0, int height0, QSize picture) {
@@ -84,31 +102,27 @@ Edges shapePalvo(int grip, int left0, int top0, int width0, int height0, QSize p
             top = bottom1 - height;
         break;
     case gripBottom:
-    case gripTop: // centred on the old centre across
-        width = roundTimes(height0, r);
-        left = cx - width / 2;
-        if (width > W) {
-            width = W;
-            left = 0;
-            height = roundOver(width, r);
-        }
-        left = keepInside(left, width, W);
+    case gripTop: { // the width follows, centred on the old centre
+        const Across across = centredAcross(roundTimes(height0, r), cx, W, height0,
+                                            [r](int w) { return roundOver(w, r); });
+        left = across.start;
+        width = across.length;
+        height = across.pulled;
         if (grip == gripTop)
             top = bottom1 - height;
         break;
+    }
     case gripRight:
-    case gripLeft: // centred on the old centre down
-        height = roundOver(width0, r);
-        top = cy - height / 2;
-        if (height > H) {
-            height = H;
-            top = 0;
-            width = roundTimes(height, r);
-        }
-        top = keepInside(top, height, H);
+    case gripLeft: { // the height follows, centred on the old centre
+        const Across across = centredAcross(roundOver(width0, r), cy, H, width0,
+                                            [r](int h) { return roundTimes(h, r); });
+        top = across.start;
+        height = across.length;
+        width = across.pulled;
         if (grip == gripLeft)
             left = right1 - width;
         break;
+    }
     default: // a move: the longer side decides, centred on the old centre
         if (width0 < height0) {
             width = roundTimes(height0, r);
