@@ -33,6 +33,7 @@ TdlgEditText::TdlgEditText(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Text Properties"));
 
     memText = named(new QPlainTextEdit(this), "memText");
+    memText->setFixedHeight(memText->fontMetrics().lineSpacing() * 5 + 12);
     cbTextColor = named(new ColourBox(this), "cbTextColor");
     cbTextColor->setToolTip(QStringLiteral("The color of the text"));
     cbFontName = named(new QFontComboBox(this), "cbFontName");
