@@ -105,7 +105,8 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
         {w->Popfilemenu,
          {"mkGetPhotos|&Get Pictures...\tCtrl+O", "-", "mkSave|&Save\tCtrl+S",
           "mkSaveAs|Save &as...\tCtrl+Shift+S", "mksavetoupload|Save to Upload", "-",
-          "mkFileInfo|Picture Info\tAlt+Enter", "-", "mkExit|E&xit\tAlt+F4"}},
+          "mkFileInfo|Picture Info\tAlt+Enter", "mkPrint|&Print\tCtrl+P", "-",
+          "mkExit|E&xit\tAlt+F4"}},
         {w->mnuEdit,
          {"mkUndo|Undo\tCtrl+Z", "mkRedo|Redo", "mkClipboard|&Copy\tCtrl+C",
           "mkPaste|&Paste\tCtrl+V", "-", "mkSelectAll|Select All\tCtrl+A",
@@ -131,10 +132,10 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
           "mkHelpCenter|Go to Palvo online help center", "-", "mkCheckUpdate|Check for Updates",
           "mkAbout|About Palvo Sender"}},
         {w->Popupfiles,
-         {"mkRename|Rename Picture", "mkFileDescription|Picture Info", "-", "pukRotate>Rotate",
-          "  Rotateleft1|Left", "  pukrotate90|Right", "pukCrop>Crop picture",
-          "  pukPalvoCrop|Palvo Crop", "  pukFreecrop|Free Crop", "Quickfix1|Quick Fix",
-          "pukredeye|Remove Red-eye", "pukZoom>Zoom", "  pukZoomIn|Zoom In",
+         {"mkRename|Rename Picture", "mkFileDescription|Picture Info", "MenuItem14|Print Picture",
+          "-", "pukRotate>Rotate", "  Rotateleft1|Left", "  pukrotate90|Right",
+          "pukCrop>Crop picture", "  pukPalvoCrop|Palvo Crop", "  pukFreecrop|Free Crop",
+          "Quickfix1|Quick Fix", "pukredeye|Remove Red-eye", "pukZoom>Zoom", "  pukZoomIn|Zoom In",
           "  pukZoomOut|Zoom Out"}},
     };
     for (const Expected& m : menus) {
@@ -257,16 +258,15 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
 
 TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     const char* later[] = {
-        "mkSave",          "mkSaveAs",         "mksavetoupload",  "mkFileInfo",
-        "mkUndo",          "mkRedo",           "mkClipboard",     "mkPaste",
-        "mkPreferences",   "mkRotateLeft",     "mkRotateRight",   "mkPalvoCrop",
-        "mkFreeCrop",      "mkQuickFix",       "mkRedEye",        "mkPostcardLeft",
-        "mkPostcardRight", "mkCaptionTop",     "mkCaptionBottom", "mkPalvoStationery",
-        "mkPalvoHolidays", "mkPalvoOccasions", "mkDownloadStat",  "mkBackgroundColor",
-        "mkSignUp",        "mkVisit",          "Contents1",       "mkQuickStart",
-        "mkHelpCenter",    "mkCheckUpdate",    "mkRename",        "mkFileDescription",
-        "Rotateleft1",     "pukrotate90",      "pukPalvoCrop",    "pukFreecrop",
-        "Quickfix1",       "pukredeye",
+        "mkSave",           "mkSaveAs",          "mksavetoupload",    "mkUndo",
+        "mkRedo",           "mkClipboard",       "mkPaste",           "mkPreferences",
+        "mkRotateLeft",     "mkRotateRight",     "mkPalvoCrop",       "mkFreeCrop",
+        "mkQuickFix",       "mkRedEye",          "mkPostcardLeft",    "mkPostcardRight",
+        "mkCaptionTop",     "mkCaptionBottom",   "mkPalvoStationery", "mkPalvoHolidays",
+        "mkPalvoOccasions", "mkBackgroundColor", "mkSignUp",          "mkVisit",
+        "Contents1",        "mkQuickStart",      "mkHelpCenter",      "mkCheckUpdate",
+        "mkRename",         "Rotateleft1",       "pukrotate90",       "pukPalvoCrop",
+        "pukFreecrop",      "Quickfix1",         "pukredeye",
     };
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
@@ -281,21 +281,24 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
         EXPECT_EQ(action->toolTip(), "Not available yet") << name;
     }
     for (const char* name : {"mkGetPhotos", "mkExit", "mkSelectAll", "mkZoomIn", "mkZoomOut",
-                             "mkUpload", "mkAbout", "pukZoomIn", "pukZoomOut"}) {
+                             "mkUpload", "mkAbout", "pukZoomIn", "pukZoomOut", "mkFileInfo",
+                             "mkFileDescription", "mkPrint", "MenuItem14", "mkDownloadStat"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
         EXPECT_NE(action->toolTip(), "Not available yet") << name;
     }
 
-    // The toolbar: with a picture on show only the zoom buttons work.
-    for (QToolButton* b : {w->btnrotate270, w->btnrotate90, w->btnPalvoCrop, w->btnFreeCrop,
-                           w->btnQuickFix, w->btnredeye, w->btnAddText, w->btnRename,
-                           w->btnFileInfo, w->btndocrop, w->btnCancelCrop}) {
+    // The toolbar: with a picture on show only the zoom and information
+    // buttons work.
+    for (QToolButton* b :
+         {w->btnrotate270, w->btnrotate90, w->btnPalvoCrop, w->btnFreeCrop, w->btnQuickFix,
+          w->btnredeye, w->btnAddText, w->btnRename, w->btndocrop, w->btnCancelCrop}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), "Not available yet") << b->objectName().toStdString();
     }
     EXPECT_TRUE(w->btnZoomIn2->isEnabled() && w->btnZoomOut->isEnabled());
+    EXPECT_TRUE(w->btnFileInfo->isEnabled());
     EXPECT_FALSE(w->btndocrop->isVisible() || w->btnCancelCrop->isVisible());
     EXPECT_FALSE(w->pnlCrop->isVisible() || w->pnlRedEye->isVisible());
     EXPECT_TRUE(w->lblZoom->isVisible());
@@ -471,10 +474,9 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
         {Qt::Key_S, Qt::ControlModifier}, {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
         {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
         {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier},
-        {Qt::Key_I, Qt::ControlModifier}, {Qt::Key_H, Qt::ControlModifier},
-        {Qt::Key_L, Qt::AltModifier},     {Qt::Key_R, Qt::AltModifier},
-        {Qt::Key_F1, Qt::NoModifier},     {Qt::Key_F2, Qt::NoModifier},
-        {Qt::Key_F2, Qt::AltModifier}};
+        {Qt::Key_H, Qt::ControlModifier}, {Qt::Key_L, Qt::AltModifier},
+        {Qt::Key_R, Qt::AltModifier},     {Qt::Key_F1, Qt::NoModifier},
+        {Qt::Key_F2, Qt::NoModifier},     {Qt::Key_F2, Qt::AltModifier}};
     for (const auto& k : keys) {
         press(k.key, k.mods);
         ASSERT_TRUE(settle());

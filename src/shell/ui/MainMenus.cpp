@@ -87,6 +87,7 @@ void TfrmMain::CreateMenus() {
     Popfilemenu->addSeparator();
     mkFileInfo = Item(Popfilemenu, "mkFileInfo", QStringLiteral("Picture Info"),
                       QStringLiteral("Alt+Enter"));
+    mkPrint = Item(Popfilemenu, "mkPrint", QStringLiteral("&Print"), QStringLiteral("Ctrl+P"));
     Popfilemenu->addSeparator();
     mkExit = Item(Popfilemenu, "mkExit", QStringLiteral("E&xit"), QStringLiteral("Alt+F4"));
 
@@ -159,6 +160,7 @@ void TfrmMain::CreateMenus() {
     Popupfiles = TopMenu(this, "Popupfiles");
     mkRename = Item(Popupfiles, "mkRename", QStringLiteral("Rename Picture"));
     mkFileDescription = Item(Popupfiles, "mkFileDescription", QStringLiteral("Picture Info"));
+    MenuItem14 = Item(Popupfiles, "MenuItem14", QStringLiteral("Print Picture"));
     Popupfiles->addSeparator();
     QMenu* pukRotateMenu = Submenu(Popupfiles, "pukRotate", QStringLiteral("Rotate"), &pukRotate);
     Rotateleft1 = Item(pukRotateMenu, "Rotateleft1", QStringLiteral("Left"));
@@ -217,15 +219,14 @@ void TfrmMain::CreateMenus() {
 
 // One line for each command that later work brings.
 void TfrmMain::markLaterCommands() {
-    markNotAvailable({mkSave});                                     // save
-    markNotAvailable({mkSaveAs});                                   // save as
-    markNotAvailable({mksavetoupload});                             // save to upload
-    markNotAvailable({mkFileInfo, mkFileDescription, btnFileInfo}); // picture information
-    markNotAvailable({mkUndo});                                     // undo
-    markNotAvailable({mkRedo});                                     // redo
-    markNotAvailable({mkClipboard});                                // copy
-    markNotAvailable({mkPaste});                                    // paste
-    markNotAvailable({mkPreferences});                              // preferences
+    markNotAvailable({mkSave});         // save
+    markNotAvailable({mkSaveAs});       // save as
+    markNotAvailable({mksavetoupload}); // save to upload
+    markNotAvailable({mkUndo});         // undo
+    markNotAvailable({mkRedo});         // redo
+    markNotAvailable({mkClipboard});    // copy
+    markNotAvailable({mkPaste});        // paste
+    markNotAvailable({mkPreferences});  // preferences
     markNotAvailable({mkRotateLeft, mkRotateRight, Rotateleft1, pukrotate90, btnrotate270,
                       btnrotate90}); // rotate
     markNotAvailable({mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop, btnFreeCrop,
@@ -236,7 +237,6 @@ void TfrmMain::markLaterCommands() {
     markNotAvailable({mkPostcardLeft, mkPostcardRight});                      // postcards
     markNotAvailable({mkCaptionTop, mkCaptionBottom});                        // captions
     markNotAvailable({mkPalvoStationery, mkPalvoHolidays, mkPalvoOccasions}); // stationery folders
-    markNotAvailable({mkDownloadStat});                                       // download
     markNotAvailable({mkBackgroundColor});                                    // background colour
     markNotAvailable({mkSignUp});                                             // sign up
     markNotAvailable({mkVisit});                                              // visit

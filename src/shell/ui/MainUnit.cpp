@@ -129,6 +129,7 @@ void TfrmMain::FormCreate() {
         lblfolder->setText(MinimizeString(lblfolder->fontMetrics(), lblfolder->width(), name));
     };
     ConnectControls();
+    ConnectInfoCommands();
     ConnectGeometry();
     // A finished thumbnail may let pre-caching go on.
     connect(ThumbGrid, &TQCheckThumbGrid::thumbnailReady, this, &TfrmMain::scheduleIdle);

@@ -194,9 +194,9 @@ public:
     void setFullScreenButton(bool down) override;
     [[nodiscard]] bool debugMode() const override { return debugLogging_; }
     [[nodiscard]] bool windowClosing() const override { return closed_; }
-    void storeDescription() override {}
+    void storeDescription() override { SaveCaption(); }
     void resetChangeState() override {}
-    void loadDescription(const QString&) override {}
+    void loadDescription(const QString& fileName) override;
     void deleteLeftoverTempFiles() override {}
     [[nodiscard]] bool cropUnderWay() const override { return CropButtonDown(); }
     [[nodiscard]] bool redEyeActive() const override;
@@ -279,6 +279,19 @@ public:
     // and the picture the current one.
     void directshow(const QString& path);
 
+    // --- picture information, captions, printing and the stationery download
+    // (MainInfo.cpp). The caption of the picture on show lives in the hidden
+    // box edtSubject; descriptions are kept nowhere else, so GetCaption reads
+    // an empty text and SaveCaption stores nothing.
+    QLineEdit* edtSubject = nullptr;
+    [[nodiscard]] QString GetCaption(const QString& fileName, int kind) const;
+    void SaveCaption();
+    void edtSubjectEnter();
+    void edtSubjectExit();
+    void mkFileInfoClick();
+    void mkPrintClick();
+    void mkDownloadStatClick();
+
     // Regions of the window (filled by the window's later parts).
     QFrame* pnlMenu = nullptr;
     QLabel* imgLogo1 = nullptr;
@@ -333,6 +346,7 @@ public:
     QAction* mkSaveAs = nullptr;
     QAction* mksavetoupload = nullptr;
     QAction* mkFileInfo = nullptr;
+    QAction* mkPrint = nullptr;
     QAction* mkExit = nullptr;
     // Edit
     QAction* mkUndo = nullptr;
@@ -382,6 +396,7 @@ public:
     QMenu* Popupfiles = nullptr;
     QAction* mkRename = nullptr;
     QAction* mkFileDescription = nullptr;
+    QAction* MenuItem14 = nullptr;
     QAction* pukRotate = nullptr;
     QAction* Rotateleft1 = nullptr;
     QAction* pukrotate90 = nullptr;
@@ -461,6 +476,7 @@ private:
     [[nodiscard]] KeyContext keyContext() const;
     void runKeyCommand(const KeyCommand& key);
     void ConnectControls();
+    void ConnectInfoCommands();
     void CreateMenuBar(QWidget* bar);
     void CreateToolbar();
     void CreateMenus();

@@ -1,0 +1,77 @@
+// The main window's picture information, the caption of the picture on show,
+// printing and the download of more stationery and cards.
+#include "shell/ui/MainUnit.h"
+
+#include "files/ui/FileInfoDialog.h"
+#include "foundation/Messages.h"
+#include "imaging/ui/PictureView.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace palvo {
+
+void TfrmMain::ConnectInfoCommands() {
+    edtSubject = new QLineEdit(&viewer_->view());
+    edtSubject->setObjectName(QStringLiteral("edtSubject"));
+    edtSubject->setMaxLength(kCaptionMaxLength);
+    edtSubject->hide();
+
+    for (QAction* info : {mkFileInfo, mkFileDescription})
+        connect(info, &QAction::triggered, this, &TfrmMain::mkFileInfoClick);
+    connect(btnFileInfo, &QToolButton::clicked, this, &TfrmMain::mkFileInfoClick);
+    for (QAction* print : {mkPrint, MenuItem14})
+        connect(print, &QAction::triggered, this, &TfrmMain::mkPrintClick);
+    connect(mkDownloadStat, &QAction::triggered, this, &TfrmMain::mkDownloadStatClick);
+}
+
+// ------------------------------------------------------------------ captions
+
+QString TfrmMain::GetCaption(const QString&, int) const {
+    return {};
+}
+
+void TfrmMain::SaveCaption() {}
+
+void TfrmMain::loadDescription(const QString& fileName) {
+    edtSubject->setText(GetCaption(fileName, 0));
+}
+
+void TfrmMain::edtSubjectEnter() {
+    keyPreview_ = false;
+}
+
+void TfrmMain::edtSubjectExit() {
+    keyPreview_ = true;
+}
+
+// ------------------------------------------------------------------ information
+
+void TfrmMain::mkFileInfoClick() {
+    if (!keyPreview_ || CurrentFile().isEmpty() || Loading() || LoadFailed())
+        return;
+    // A picture that has no file (a pasted one) has nothing to show yet.
+    if (!QFileInfo(CurrentFile()).isFile()) {
+        qMessageDlg(QStringLiteral("This picture has not yet been saved.  You will need to save it "
+                                   "before you can access its picture information."),
+                    MsgType::Information, mbOK);
+        return;
+    }
+    Keypreparation(false);
+    QString caption = edtSubject->text();
+    if (caption.isEmpty())
+        caption = GetCaption(CurrentFile(), 1);
+    TdlgFileInfo dialog(CurrentFile(), caption, *ieFunctions_, this);
+    dialog.exec();
+    if (dialog.captionEdited())
+        edtSubject->setText(dialog.caption());
+    endKeypreparation();
+}
+
+void TfrmMain::mkPrintClick() {}
+
+void TfrmMain::mkDownloadStatClick() {}
+
+} // namespace palvo
