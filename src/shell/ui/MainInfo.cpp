@@ -4,7 +4,12 @@
 
 #include "files/ui/FileInfoDialog.h"
 #include "foundation/Messages.h"
+#include "imaging/IEFunctions.h"
 #include "imaging/ui/PictureView.h"
+#include "library/ui/LibraryController.h"
+#include "shell/ui/ProgressDisplay.h"
+#include "upload/Uploadiface.h"
+#include "upload/ui/DownloadStatDialog.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -72,6 +77,29 @@ void TfrmMain::mkFileInfoClick() {
 
 void TfrmMain::mkPrintClick() {}
 
-void TfrmMain::mkDownloadStatClick() {}
+// ------------------------------------------------------------------ stationery download
+
+void TfrmMain::mkDownloadStatClick() {
+    Keypreparation(false);
+    StationeryFetcher fetcher;
+    fetcher.fetch = [this](const QString& address, const QString& target) {
+        return uploadLibrary().DownloadInternetFile(this, address, target);
+    };
+    fetcher.isJpeg = [this](const QString& path) {
+        QImage bitmap;
+        int scale = 1;
+        return ieFunctions_->LoadJPEGBitmap(bitmap, path, 30, 30, scale, false);
+    };
+    TdlgDownloadStat dialog(folders_.programFolder, folders_.dataFolder, fetcher, progressDisplay(),
+                            this);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    hideProgress();
+    endKeypreparation();
+    if (ok && !dialog.targetFolder().isEmpty()) {
+        library_->Change2Directory(dialog.targetFolder());
+        edtdirectory->setText(GetCurrentFolder());
+        SwitchView(true, false);
+    }
+}
 
 } // namespace palvo

@@ -234,6 +234,7 @@ void TfrmMain::setPictureToolsEnabled(bool enabled) {
 }
 
 void TfrmMain::Keypreparation(bool resolveChanges) {
+    SaveCaption();
     endActiveEditTool();
     keyPreview_ = false;
     // A load under way stops; its show is replayed once the gate opens.
@@ -270,6 +271,7 @@ bool TfrmMain::runGetPicturesDialog(QString* folder) {
 }
 
 void TfrmMain::btnUploadClick() {
+    SaveCaption();
     UploadContext context{*uploadList_,
                           settings_,
                           serviceConfig_,
