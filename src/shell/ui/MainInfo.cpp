@@ -3,10 +3,12 @@
 #include "shell/ui/MainUnit.h"
 
 #include "files/ui/FileInfoDialog.h"
+#include "files/ui/PrinterDlg.h"
 #include "foundation/Messages.h"
 #include "imaging/IEFunctions.h"
 #include "imaging/ui/PictureView.h"
 #include "library/ui/LibraryController.h"
+#include "library/ui/QCheckThumbGrid.h"
 #include "shell/ui/ProgressDisplay.h"
 #include "upload/Uploadiface.h"
 #include "upload/ui/DownloadStatDialog.h"
@@ -75,7 +77,24 @@ void TfrmMain::mkFileInfoClick() {
     endKeypreparation();
 }
 
-void TfrmMain::mkPrintClick() {}
+// ------------------------------------------------------------------ printing
+
+void TfrmMain::mkPrintClick() {
+    if (!keyPreview_ || Loading())
+        return;
+    const bool pictureShown = !CurrentFile().isEmpty() && !LoadFailed();
+    if (!pictureShown && ThumbGrid->ItemCount() == 0)
+        return;
+    // There is nothing to print until a picture is on show.
+    if (viewer_->view().image().isNull())
+        return;
+    // Unsaved changes are settled first.
+    Keypreparation(true);
+    TPrinterDlg dialog(CurrentFile(), viewer_->view().image(), GetCaption(CurrentFile(), 0),
+                       *ieFunctions_, this);
+    dialog.exec();
+    endKeypreparation();
+}
 
 // ------------------------------------------------------------------ stationery download
 
