@@ -1,5 +1,7 @@
 // The program folder's stationery and card folders, as the build paints them.
+#include "imaging/ExifData.h"
 #include "imaging/IEFunctions.h"
+#include "imaging/ImageFormats.h"
 #include "upload/StationeryDownload.h"
 
 #include <QDir>
@@ -35,8 +37,8 @@ TEST(StationeryFolders, TheCatalogueNamesTheServicesPictures) {
     ASSERT_FALSE(categories.isEmpty());
     TIEFunctions functions;
     for (const StationeryCategory& category : categories) {
-        EXPECT_TRUE(QStringList({"Stationery", "Holidays", "Occasions"})
-                        .contains(category.destination))
+        EXPECT_TRUE(
+            QStringList({"Stationery", "Holidays", "Occasions"}).contains(category.destination))
             << category.name.toStdString();
         EXPECT_FALSE(category.addresses.isEmpty()) << category.name.toStdString();
         for (const QString& address : category.addresses) {
@@ -50,5 +52,21 @@ TEST(StationeryFolders, TheCatalogueNamesTheServicesPictures) {
                 << served.toStdString();
             EXPECT_EQ(bitmap.size(), QSize(640, 480)) << served.toStdString();
         }
+    }
+}
+
+// The sample pictures carry the EXIF a camera writes, so the picture
+// information has camera fields to show on a first run.
+TEST(SamplePictures, CarryCameraFields) {
+    const QDir folder(QStringLiteral(PALVO_PROGRAM_DIR "/Sample Pictures"));
+    const QStringList pictures = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    ASSERT_EQ(pictures.size(), 6);
+    for (const QString& picture : pictures) {
+        QString error;
+        const CameraTags tags = readCameraTags(readPictureFile(folder.filePath(picture), error));
+        const QStringList lines = cameraFieldLines(tags);
+        EXPECT_TRUE(lines.contains("Camera Model:  Palvo Sample Camera S1"))
+            << picture.toStdString();
+        EXPECT_GE(lines.size(), 20) << picture.toStdString();
     }
 }
