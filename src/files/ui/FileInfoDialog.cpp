@@ -55,7 +55,7 @@ TdlgFileInfo::TdlgFileInfo(const QString& fileName, const QString& caption,
     memFields->setReadOnly(true);
     memFields->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memFields->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memFields->setMinimumHeight(160);
+    memFields->setMinimumHeight(240);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Image:"), lblImage);
