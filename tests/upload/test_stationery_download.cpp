@@ -1,6 +1,7 @@
 // More stationery and cards: the catalogue's rules, and the download dialog
 // against the real reference service through the real upload library.
 #include "service/ServiceProcess.h"
+#include "shell/MainWindowFixture.h"
 #include "support/ScriptedMessages.h"
 #include "upload/UploadFixtures.h"
 
@@ -9,12 +10,15 @@
 #include "upload/Uploadiface.h"
 #include "upload/ui/DownloadStatDialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -266,4 +270,37 @@ TEST_F(StationeryDownload, AMissingCatalogueSaysSo) {
     EXPECT_EQ(dialog->chkCats->count(), 0);
     EXPECT_EQ(messages.shown,
               QStringList{"An error was encountered downloading your stationery list"});
+}
+
+// From the main window: the command downloads through the program's own
+// upload library and then shows the folder that received the files.
+TEST_F(StationeryDownload, TheMainWindowShowsTheLastTargetFolder) {
+    QTemporaryDir pictures;
+    StartOptions options = test::FirstStartOptions(program.path(), pictures.path());
+    options.uploadLibraryPath = QStringLiteral(PALVO_PROGRAM_DIR "/libQUpload.so");
+    ASSERT_TRUE(test::WriteColourPictures(pictures.path(), 2));
+    TfrmMain w(options);
+    QSignalSpy finished(&w, &TfrmMain::setupFinished);
+    w.show();
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(test::WaitUntilIdle(w));
+    w.SwitchView(false, false);
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TdlgDownloadStat*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        tick(*dialog, 0);
+        dialog->btnOK->click();
+    });
+    w.mkDownloadStat->trigger();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(test::WaitUntilIdle(w));
+    EXPECT_EQ(QDir(w.GetCurrentFolder()).canonicalPath(),
+              QDir(programFolder() + "Occasions").canonicalPath());
+    EXPECT_TRUE(w.folderViewActive());
+    EXPECT_EQ(w.navigation().folderList.size(), 2);
+    EXPECT_TRUE(w.keyPreview());
 }
