@@ -2,6 +2,7 @@
 // print-to-file printer, the pages looked at with pdftoppm; and the command
 // from the main window.
 #include "files/ui/PrinterDlg.h"
+#include "foundation/DebugLog.h"
 #include "imaging/IEFunctions.h"
 #include "shell/MainWindowFixture.h"
 #include "support/ScriptedMessages.h"
@@ -86,9 +87,17 @@ TEST_F(Printing, TheDialogStartsWithItsDefaults) {
 }
 
 TEST_F(Printing, ThreeCopiesAreThreeJobsWithTheSamePage) {
+    DebugLog::setProgramFolder(dir.path() + "/");
+    DebugLog::setDebugLogging(true);
     auto d = dialog();
     d->Copiesspn->setValue(3);
     d->btnOK->click();
+    DebugLog::setDebugLogging(false);
+    QFile log(dir.path() + "/Log.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("PrintImage: Start") && logged.contains("PrintImage: End"))
+        << logged.toStdString();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->jobsPrinted(), 3);
     const QImage first = RenderedPage(pdf(1));
