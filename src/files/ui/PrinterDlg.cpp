@@ -165,6 +165,8 @@ void TPrinterDlg::PrintersComboChange() {
         QStringLiteral("PDF (*.pdf)"));
     if (!file.isEmpty())
         printer_->setOutputFileName(file);
+    else if (printer_->outputFileName().isEmpty())
+        PrintersCombo->setCurrentIndex(PrintersCombo->findText(printer_->printerName()));
 }
 
 void TPrinterDlg::btnSetupClick() {
