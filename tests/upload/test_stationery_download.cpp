@@ -304,3 +304,49 @@ TEST_F(StationeryDownload, TheMainWindowShowsTheLastTargetFolder) {
     EXPECT_EQ(w.navigation().folderList.size(), 2);
     EXPECT_TRUE(w.keyPreview());
 }
+
+// The program's progress window: its Cancel works while the dialog waits for
+// the download (clicked as soon as the window shows, before the first file).
+TEST_F(StationeryDownload, TheProgressWindowsCancelStopsTheDownload) {
+    QTemporaryDir pictures;
+    StartOptions options = test::FirstStartOptions(program.path(), pictures.path());
+    options.uploadLibraryPath = QStringLiteral(PALVO_PROGRAM_DIR "/libQUpload.so");
+    TfrmMain w(options);
+    QSignalSpy finished(&w, &TfrmMain::setupFinished);
+    w.show();
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(test::WaitUntilIdle(w));
+    ASSERT_TRUE(w.settings().ShowDlgProgress);
+
+    messages.answers = {mrOK}; // yes, cancel
+    // Clicks Cancel in the progress window as soon as it shows.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* button = window->findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+            if (window->objectName() == "dlgProgress" && window->isVisible() && button) {
+                cancel.stop();
+                for (QPushButton* b : window->findChildren<QPushButton*>())
+                    b->click();
+            }
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TdlgDownloadStat*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        tick(*dialog, 0);
+        // As under a window manager: the modal dialog is the active window,
+        // so the progress window opens over it.
+        QApplication::setActiveWindow(dialog);
+        cancel.start(0);
+        dialog->btnOK->click();
+    });
+    w.mkDownloadStat->trigger();
+    EXPECT_EQ(messages.asked,
+              QStringList{"Confirmation: Are you sure you want to cancel processing?"});
+    EXPECT_FALSE(QFileInfo::exists(programFolder() + "Occasions/Birthday card.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(programFolder() + "Occasions/Second.jpg"));
+    EXPECT_TRUE(readDownloadedCategories(w.folders().dataFolder).isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
