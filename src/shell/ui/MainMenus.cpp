@@ -217,21 +217,10 @@ void TfrmMain::CreateMenus() {
 
 // One line for each command that later work brings.
 void TfrmMain::markLaterCommands() {
-    markNotAvailable({mkSave});                                     // save
-    markNotAvailable({mkSaveAs});                                   // save as
-    markNotAvailable({mksavetoupload});                             // save to upload
     markNotAvailable({mkFileInfo, mkFileDescription, btnFileInfo}); // picture information
-    markNotAvailable({mkUndo});                                     // undo
-    markNotAvailable({mkRedo});                                     // redo
-    markNotAvailable({mkClipboard});                                // copy
-    markNotAvailable({mkPaste});                                    // paste
     markNotAvailable({mkPreferences});                              // preferences
-    markNotAvailable({mkRotateLeft, mkRotateRight, Rotateleft1, pukrotate90, btnrotate270,
-                      btnrotate90}); // rotate
-    markNotAvailable({mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop, btnFreeCrop,
-                      btndocrop, btnCancelCrop});                             // crop
-    markNotAvailable({mkQuickFix, Quickfix1, btnQuickFix});                   // Quick Fix
-    markNotAvailable({mkRedEye, pukredeye, btnredeye});                       // red-eye
+    markNotAvailable({mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop,
+                      btnFreeCrop}); // crop
     markNotAvailable({btnAddText});                                           // add text
     markNotAvailable({mkPostcardLeft, mkPostcardRight});                      // postcards
     markNotAvailable({mkCaptionTop, mkCaptionBottom});                        // captions
@@ -300,7 +289,7 @@ void TfrmMain::MenuImageClick() {
 
 void TfrmMain::mnuEditClick() {
     EditMenuInputs in;
-    in.undo = undoState_;
+    in.undo = undoState();
     in.pictureShown = !CurrentFile().isEmpty() && !viewer_->view().isEmpty();
     in.loading = Loading();
     in.gridItems = ThumbGrid->ItemCount();

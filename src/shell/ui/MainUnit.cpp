@@ -10,6 +10,8 @@
 #include "foundation/QRoutine.h"
 #include "foundation/Version.h"
 #include "imaging/IEFunctions.h"
+#include "imaging/PictureDocument.h"
+#include "imaging/UndoHistory.h"
 #include "imaging/ui/PictureView.h"
 #include "library/TextRoutines.h"
 #include "library/ui/QCheckThumbGrid.h"
@@ -120,8 +122,13 @@ void TfrmMain::FormCreate() {
 
     if (windowCreated_)
         return;
-    viewer_ = std::make_unique<PictureViewer>(*this, settings_, serviceConfig_, pnlImageHolder);
     ieFunctions_ = std::make_unique<TIEFunctions>();
+    // The picture being edited has its own image functions: its long steps
+    // run on a thread of their own.
+    editFunctions_ = std::make_unique<TIEFunctions>();
+    document_ = std::make_unique<PictureDocument>(*editFunctions_, GetFolder(3));
+    viewer_ = std::make_unique<PictureViewer>(*this, settings_, serviceConfig_, *document_,
+                                              pnlImageHolder);
     ThumbGrid->setAttachedIEFunctions(ieFunctions_.get());
     uploadList_ = std::make_unique<UploadList>(settings_, folders_);
     library_ = std::make_unique<LibraryController>(*this, *ThumbGrid, this);
@@ -129,6 +136,7 @@ void TfrmMain::FormCreate() {
         lblfolder->setText(MinimizeString(lblfolder->fontMetrics(), lblfolder->width(), name));
     };
     ConnectControls();
+    ConnectEditing();
     ConnectGeometry();
     // A finished thumbnail may let pre-caching go on.
     connect(ThumbGrid, &TQCheckThumbGrid::thumbnailReady, this, &TfrmMain::scheduleIdle);
@@ -216,6 +224,8 @@ void TfrmMain::Setup() {
     try {
         enterStage(StartStage::Window);
         library_->setupCaches(GetFolder(3));
+        // Undo snapshots a run that crashed left behind.
+        UndoHistory::removeLeftovers(GetFolder(3));
         navigation().LastListedFolder.clear();
         navigation().Updatecurrentdirectory(settings_.StartUpDirectory, false, false, true);
         edtdirectory->setText(GetCurrentFolder());
@@ -535,9 +545,23 @@ void TfrmMain::WndProc(MainMessageEvent& message) {
         scheduleIdle();
         break;
     case WM_ROTATE_PICTURE:
+        // As the rotate commands do, for the picture on show.
+        if (rotationLocked() || Loading() || message.text().isEmpty() ||
+            message.text() != CurrentFile() || !takeRotationLock()) {
+            message.result = 1;
+            break;
+        }
+        ThumbGrid->setEnabled(false);
+        message.result = LosslessRotateCrop(message.flag(), false, message.text()) ? 0 : 1;
+        releaseRotationLockAtIdle();
+        ThumbGrid->setEnabled(true);
+        break;
     case WM_ROTATE_FILE:
-        // Lossless turns come with the edit tools; until then they fail.
-        message.result = 1;
+        // The file itself, leaving the view and the rotation lock alone.
+        message.result =
+            !message.text().isEmpty() && LosslessRotateCrop(message.flag(), true, message.text())
+                ? 0
+                : 1;
         break;
     case WM_SHOW_IMAGE:
         viewer_->ShowImage();
@@ -584,6 +608,12 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (longWork_) {
+        // A long edit step is running: the window closes once it is done.
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -600,6 +630,8 @@ void TfrmMain::FormClose() {
     if (notReady_)
         return;
     DebugLog::write(QStringLiteral("FormClose"), QStringLiteral("Closing..."));
+    // Changes to the picture on show are settled before anything is written.
+    Keypreparation(true);
     const WaitCursor hourglass;
     QStringList kept;
     for (const QString& path : pendingDeletion_) {
