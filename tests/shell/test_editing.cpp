@@ -187,6 +187,13 @@ TEST_F(Editing, AFixedPictureTurnedIsEncodedAtTheQualityTheUserChooses) {
     EXPECT_EQ(QSize(header.width, header.height), QSize(240, 320));
     EXPECT_EQ(header.quality, 70);
     EXPECT_EQ(w->settings().AlwaysUseJPEGComp, 70);
+    // The camera's EXIF stays, brought up to date.
+    const test::ExifFacts facts = test::factsOf(test::readFile(pic(1)));
+    EXPECT_EQ(facts.make, "Test");
+    EXPECT_EQ(facts.orientation, 1);
+    EXPECT_EQ(facts.pixelX, 240);
+    EXPECT_EQ(facts.pixelY, 320);
+    EXPECT_FALSE(facts.thumbnail);
     EXPECT_FALSE(w->Changed());
     // From now on the quality is not asked for.
     w->btnQuickFix->click();
@@ -447,4 +454,15 @@ TEST_F(Editing, RedEyeStartsWithItsSquareKeepsItInsideAndChangesOnlyRedInside) {
     w->mnuEdit->popup(QPoint(10, 10));
     EXPECT_EQ(w->mkUndo->text(), "Undo Red Eye Removal\tCtrl+Z");
     w->mnuEdit->hide();
+
+    // The menu item toggles the tool; the message ends it without applying.
+    w->runMenuCommand(w->mkRedEye);
+    EXPECT_TRUE(w->btnredeye->isChecked());
+    EXPECT_TRUE(view.hasSelection());
+    w->postMessage(WM_CANCEL_REDEYE);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(w->btnredeye->isChecked());
+    EXPECT_FALSE(w->pnlRedEye->isVisible() || w->btndocrop->isVisible());
+    EXPECT_FALSE(view.hasSelection());
+    EXPECT_EQ(w->undoState().undoCount, 1);
 }

@@ -570,6 +570,8 @@ void TfrmMain::WndProc(MainMessageEvent& message) {
         BtnOpenFolderClick();
         break;
     case WM_CANCEL_REDEYE:
+        cancelredeye();
+        break;
     case WM_RESERVED_2029:
         break;
     }
