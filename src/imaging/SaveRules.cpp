@@ -1,7 +1,7 @@
 #include "imaging/SaveRules.h"
 
-#include "foundation/QFileRoutine.h"
 #include "foundation/Messages.h"
+#include "foundation/QFileRoutine.h"
 
 #include <QFileInfo>
 
@@ -48,8 +48,7 @@ QString uploadCopyPath(const QString& workFolder, const QString& picture) {
     const QString work = IncludeTrailingSeparator(workFolder);
     if (IncludeTrailingSeparator(QFileInfo(picture).absolutePath()) == work)
         return picture;
-    return UniqueFileName(work + NameWithoutExtension(fileNameOf(picture)) +
-                              QStringLiteral(".jpg"),
+    return UniqueFileName(work + NameWithoutExtension(fileNameOf(picture)) + QStringLiteral(".jpg"),
                           QStringLiteral("_"), 0);
 }
 

@@ -27,8 +27,8 @@ inline constexpr int kQualityNotANumber = 75;
 // "PalvoSave" setting: 0 always; 1 unless the picture was made for the
 // receiver or the file lies in one of the card folders (compared without
 // regard to case); 2 never. Any other value counts as 0.
-[[nodiscard]] bool CanSaveCurrentImage(int palvoSave, bool madeForReceiver,
-                                       const QString& fileName, const QStringList& cardFolders);
+[[nodiscard]] bool CanSaveCurrentImage(int palvoSave, bool madeForReceiver, const QString& fileName,
+                                       const QStringList& cardFolders);
 
 // A name chosen in Save As without an extension gets ".jpg".
 [[nodiscard]] QString withSaveExtension(const QString& path);

@@ -185,11 +185,11 @@ TEST(RedEye, ASquareLetGoOutsideMovesBackInKeepingItsSize) {
         QRect released;
         QRect kept;
     } cases[] = {
-        {{10, 10, 20, 20}, {10, 10, 20, 20}},  // inside: unchanged
-        {{90, 10, 20, 20}, {80, 10, 20, 20}},  // beyond the right edge
-        {{-5, 70, 20, 20}, {0, 60, 20, 20}},   // before the left, below the bottom
-        {{10, -8, 20, 20}, {10, 0, 20, 20}},   // above the top
-        {{0, 0, 120, 20}, {0, 0, 120, 20}},    // wider than the picture: starts at 0
+        {{10, 10, 20, 20}, {10, 10, 20, 20}}, // inside: unchanged
+        {{90, 10, 20, 20}, {80, 10, 20, 20}}, // beyond the right edge
+        {{-5, 70, 20, 20}, {0, 60, 20, 20}},  // before the left, below the bottom
+        {{10, -8, 20, 20}, {10, 0, 20, 20}},  // above the top
+        {{0, 0, 120, 20}, {0, 0, 120, 20}},   // wider than the picture: starts at 0
     };
     for (const auto& c : cases)
         EXPECT_EQ(keepInsidePicture(c.released, picture), c.kept) << c.released.x();

@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 namespace palvo::test {
 
@@ -29,6 +32,17 @@ inline StartOptions FirstStartOptions(const QString& programFolder, const QStrin
     options.colourDepth = 24;
     options.uploadLibraryPath = programFolder + QStringLiteral("/libQUpload.so"); // not there
     return options;
+}
+
+// A main window started with the options and shown, its start-up run to its
+// end (null when it did not end in time).
+inline std::unique_ptr<TfrmMain> StartMainWindow(const StartOptions& options) {
+    auto window = std::make_unique<TfrmMain>(options);
+    QSignalSpy finished(window.get(), &TfrmMain::setupFinished);
+    window->show();
+    if (!finished.wait(10000))
+        return nullptr;
+    return window;
 }
 
 // Writes count plain 320 × 240 JPEGs pic1.jpg, pic2.jpg, ... into folder,

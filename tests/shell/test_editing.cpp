@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -51,18 +51,14 @@ protected:
         start();
     }
     void start() {
-        w = std::make_unique<TfrmMain>(options);
-        QSignalSpy finished(w.get(), &TfrmMain::setupFinished);
-        w->show();
-        ASSERT_TRUE(finished.wait(10000));
+        w = test::StartMainWindow(options);
+        ASSERT_TRUE(w);
         ASSERT_TRUE(settle());
         ASSERT_EQ(w->CurrentFile(), pic(1));
     }
     bool settle() { return test::WaitUntilIdle(*w); }
     QString pic(int i) const { return pictures.path() + QStringLiteral("/pic%1.jpg").arg(i); }
-    QImage decoded(const QString& path) const {
-        return decodeJpeg(test::readFile(path), 1).image;
-    }
+    QImage decoded(const QString& path) const { return decodeJpeg(test::readFile(path), 1).image; }
     void turnRight() {
         w->btnrotate90->click();
         ASSERT_TRUE(settle()); // the rotation lock goes at the next idle pass
@@ -282,12 +278,14 @@ TEST_F(Editing, LeavingAChangedPictureByEveryRouteAsksFirst) {
         {"a folder", [this](TfrmMain& m) { m.library().LoadDirectory(other.path(), -1); }},
         {"a tick", [this](TfrmMain& m) { m.library().ThumbGridCheckItem(pic(1), true); }},
         {"the view switch", [](TfrmMain& m) { m.lblSelUpload1Click(false); }},
-        {"listing the folder again", [](TfrmMain& m) {
+        {"listing the folder again",
+         [](TfrmMain& m) {
              QApplication::setActiveWindow(&m);
              m.ThumbGrid->setFocus();
              QTest::keyClick(m.ThumbGrid, Qt::Key_F5);
          }},
-        {"upload", [this](TfrmMain& m) {
+        {"upload",
+         [this](TfrmMain& m) {
              messages.answers << mrCancel; // nothing listed: list the folder? no
              m.btnUploadClick();
          }},
@@ -307,8 +305,7 @@ TEST_F(Editing, LeavingAChangedPictureByEveryRouteAsksFirst) {
         route.leave(*w);
         ASSERT_TRUE(settle());
         EXPECT_TRUE(dialogs.allUsed());
-        EXPECT_EQ(promptText,
-                  "The picture, pic1.jpg, has been changed.\nWhat do you want to do?");
+        EXPECT_EQ(promptText, "The picture, pic1.jpg, has been changed.\nWhat do you want to do?");
         EXPECT_FALSE(w->Changed());
         EXPECT_EQ(test::readFile(pic(1)), original);
     }
@@ -359,9 +356,8 @@ TEST_F(Editing, SaveAsAddsJpgAndReplacesAnExistingFileOnlyWithACompleteOne) {
         w->runMenuCommand(w->mkSaveAs);
         ASSERT_TRUE(settle());
     }
-    EXPECT_EQ(messages.asked.value(0),
-              "Confirmation: A file exists by the name, " + pic(2) +
-                  ".  Are you sure you want to overwrite it?");
+    EXPECT_EQ(messages.asked.value(0), "Confirmation: A file exists by the name, " + pic(2) +
+                                           ".  Are you sure you want to overwrite it?");
     EXPECT_EQ(test::readFile(pic(2)), second);
     EXPECT_TRUE(w->Changed());
     EXPECT_EQ(w->document().fileName(), copy);
@@ -387,8 +383,7 @@ TEST_F(Editing, PastedPicturesAreUntitledAndAskToBeSavedWhenLeft) {
     messages.answers << mrCancel; // "Do you want to save your new image?": no
     w->btnNextClick();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(messages.asked,
-              QStringList{"Confirmation: Do you want to save your new image?"});
+    EXPECT_EQ(messages.asked, QStringList{"Confirmation: Do you want to save your new image?"});
     EXPECT_FALSE(QFile::exists(pictures.path() + "/Untitled2.jpg"));
 }
 

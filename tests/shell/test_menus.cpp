@@ -284,8 +284,7 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     for (const char* name :
          {"mkGetPhotos", "mkExit", "mkSelectAll", "mkZoomIn", "mkZoomOut", "mkUpload", "mkAbout",
           "pukZoomIn", "pukZoomOut", "mkSaveAs", "mksavetoupload", "mkClipboard", "mkPaste",
-          "mkQuickFix", "mkRedEye", "Rotateleft1", "pukrotate90",
-          "Quickfix1", "pukredeye"}) {
+          "mkQuickFix", "mkRedEye", "Rotateleft1", "pukrotate90", "Quickfix1", "pukredeye"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
@@ -293,8 +292,8 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     }
 
     // The toolbar: with a picture on show the zoom, turn and fix buttons work.
-    for (QToolButton* b : {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText, w->btnRename,
-                           w->btnFileInfo}) {
+    for (QToolButton* b :
+         {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText, w->btnRename, w->btnFileInfo}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), "Not available yet") << b->objectName().toStdString();
     }
@@ -472,10 +471,11 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-    } keys[] = {
-        {Qt::Key_I, Qt::ControlModifier}, {Qt::Key_H, Qt::ControlModifier},
-        {Qt::Key_F1, Qt::NoModifier},     {Qt::Key_F2, Qt::NoModifier},
-        {Qt::Key_F2, Qt::AltModifier}};
+    } keys[] = {{Qt::Key_I, Qt::ControlModifier},
+                {Qt::Key_H, Qt::ControlModifier},
+                {Qt::Key_F1, Qt::NoModifier},
+                {Qt::Key_F2, Qt::NoModifier},
+                {Qt::Key_F2, Qt::AltModifier}};
     for (const auto& k : keys) {
         press(k.key, k.mods);
         ASSERT_TRUE(settle());

@@ -56,8 +56,8 @@ bool startsAsJpeg(const QString& fileName) {
 PictureViewer::PictureViewer(ViewerHost& host, const Settings& settings,
                              const ServiceConfig& config, PictureDocument& document,
                              QWidget* holder, QObject* parent)
-    : QObject(parent), host_(host), settings_(settings), config_(config),
-      pnlImageHolder(holder), document_(document) {
+    : QObject(parent), host_(host), settings_(settings), config_(config), pnlImageHolder(holder),
+      document_(document) {
     pool_.setMaxThreadCount(2);
     setBackground(*holder, kHolderNormal);
     qpnlJustImage = new QFrame(holder);

@@ -94,9 +94,8 @@ void TdlgSavePrompt::setPicture(const QImage& picture) {
         imgPicture->clear();
         return;
     }
-    imgPicture->setPixmap(QPixmap::fromImage(
-        picture.scaled(kPictureSide - 4, kPictureSide - 4, Qt::KeepAspectRatio,
-                       Qt::SmoothTransformation)));
+    imgPicture->setPixmap(QPixmap::fromImage(picture.scaled(
+        kPictureSide - 4, kPictureSide - 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TdlgSavePrompt::keyPressEvent(QKeyEvent* event) {

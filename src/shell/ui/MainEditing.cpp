@@ -124,6 +124,8 @@ void TfrmMain::runLongWork(const std::function<void()>& work) {
     }
     longWork_ = true;
     const WaitCursor hourglass;
+    // No load starts meanwhile.
+    const EditBusyScope busy(viewer_->state.EditBusy);
     QEventLoop loop;
     std::exception_ptr failure;
     // A thread of its own (not a pool's): it starts with this thread's
@@ -151,8 +153,8 @@ void TfrmMain::editShown(bool keepScroll) {
 }
 
 void TfrmMain::showFileAgain() {
-    viewer_->state.CurrentFile = document_->fileName().isEmpty() ? CurrentFile()
-                                                                 : document_->fileName();
+    viewer_->state.CurrentFile =
+        document_->fileName().isEmpty() ? CurrentFile() : document_->fileName();
     viewer_->state.FileGivenExplicitly = true;
     DoShowImage();
 }
@@ -181,10 +183,7 @@ void TfrmMain::mkUndoClick() {
     if (Loading())
         return;
     PictureDocument::UndoOutcome outcome = PictureDocument::UndoOutcome::Nothing;
-    {
-        const EditBusyScope busy(viewer_->state.EditBusy);
-        runLongWork([&] { outcome = document_->undo(); });
-    }
+    runLongWork([&] { outcome = document_->undo(); });
     switch (outcome) {
     case PictureDocument::UndoOutcome::Nothing:
         break;
@@ -202,10 +201,7 @@ void TfrmMain::mkRedoClick() {
     if (Loading())
         return;
     bool redone = false;
-    {
-        const EditBusyScope busy(viewer_->state.EditBusy);
-        runLongWork([&] { redone = document_->redo(); });
-    }
+    runLongWork([&] { redone = document_->redo(); });
     if (redone)
         editShown(false);
 }
@@ -318,10 +314,7 @@ bool TfrmMain::saveimageenioimage(const QString& fileName, int qualityMode) {
             return false; // cancelled: no message
     }
     SaveResult result = SaveResult::WriteFailed;
-    {
-        const EditBusyScope busy(viewer_->state.EditBusy);
-        runLongWork([&] { result = document_->writeTo(fileName, quality); });
-    }
+    runLongWork([&] { result = document_->writeTo(fileName, quality); });
     if (result != SaveResult::Saved) {
         qMessageDlg(LoadStrFromRes(QStringLiteral("Error encountered saving the file, %s!  Cannot "
                                                   "write to this drive.  Please select another "
@@ -353,10 +346,7 @@ bool TfrmMain::displayconvertdlg(const QString& fileName, int qualityMode) {
     }
     if (document_->savesLosslessly(fileName)) {
         SaveResult result = SaveResult::CopyFailed;
-        {
-            const EditBusyScope busy(viewer_->state.EditBusy);
-            runLongWork([&] { result = document_->writeTo(fileName, 0); });
-        }
+        runLongWork([&] { result = document_->writeTo(fileName, 0); });
         if (result != SaveResult::Saved) {
             qMessageDlg(
                 LoadStrFromRes(QStringLiteral("An error was encountered saving the file, %s."),
@@ -600,15 +590,12 @@ void TfrmMain::btnrotateImageClick(bool clockwise) {
 bool TfrmMain::LosslessRotateCrop(bool clockwise, bool inPlace, const QString& fileName) {
     ClearEditactions(clockwise ? btnrotate90 : btnrotate270);
     RotateResult result = RotateResult::Failed;
-    {
-        const EditBusyScope busy(viewer_->state.EditBusy);
-        if (inPlace) {
-            auto functions = std::make_unique<TIEFunctions>();
-            runLongWork(
-                [&] { result = rotateFileInPlace(*functions, fileName, clockwise); });
-        } else {
-            runLongWork([&] { result = document_->rotate(clockwise); });
-        }
+    if (inPlace) {
+        // Image functions of its own: the file is not the document's.
+        auto functions = std::make_unique<TIEFunctions>();
+        runLongWork([&] { result = rotateFileInPlace(*functions, fileName, clockwise); });
+    } else {
+        runLongWork([&] { result = document_->rotate(clockwise); });
     }
     switch (result) {
     case RotateResult::Rotated:
@@ -642,10 +629,7 @@ void TfrmMain::btnQuickFix222Click() {
     if (!keyPreview_ || !document_->hasPicture() || LoadFailed())
         return;
     ClearEditactions(btnQuickFix);
-    {
-        const EditBusyScope busy(viewer_->state.EditBusy);
-        runLongWork([this] { document_->quickFix(); });
-    }
+    runLongWork([this] { document_->quickFix(); });
     editShown(true);
 }
 
@@ -677,10 +661,7 @@ void TfrmMain::DoRedEyeRemoval() {
     const QRect area = viewer_->view().selection();
     if (area.isEmpty() || !document_->hasPicture())
         return;
-    {
-        const EditBusyScope busy(viewer_->state.EditBusy);
-        runLongWork([&] { document_->removeRedEye(area); });
-    }
+    runLongWork([&] { document_->removeRedEye(area); });
     editShown(true);
 }
 

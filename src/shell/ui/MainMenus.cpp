@@ -219,8 +219,8 @@ void TfrmMain::CreateMenus() {
 void TfrmMain::markLaterCommands() {
     markNotAvailable({mkFileInfo, mkFileDescription, btnFileInfo}); // picture information
     markNotAvailable({mkPreferences});                              // preferences
-    markNotAvailable({mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop,
-                      btnFreeCrop}); // crop
+    markNotAvailable(
+        {mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop, btnFreeCrop}); // crop
     markNotAvailable({btnAddText});                                           // add text
     markNotAvailable({mkPostcardLeft, mkPostcardRight});                      // postcards
     markNotAvailable({mkCaptionTop, mkCaptionBottom});                        // captions
