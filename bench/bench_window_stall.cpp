@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 using namespace palvo;
 
@@ -61,6 +62,21 @@ Stall measure(TfrmMain& w, const std::function<void()>& command) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A home of its own: the window's first start clears the settings and
+    // data folders it finds, which must never be the user's.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    for (const auto& [name, sub] :
+         {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
+          std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"},
+          std::pair{"XDG_RUNTIME_DIR", "/run"}}) {
+        const QString path = home.path() + QLatin1String(sub);
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
+    }
+    QFile::setPermissions(home.path() + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QApplication app(argc, argv);
     const QString photo = bench::cameraPhoto(6000, 4000);
     if (photo.isEmpty()) {

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <exception>
 #include <thread>
 
 namespace palvo {
@@ -127,14 +126,16 @@ void TfrmMain::runLongWork(const std::function<void()>& work) {
     // No load starts meanwhile.
     const EditBusyScope busy(viewer_->state.EditBusy);
     QEventLoop loop;
-    std::exception_ptr failure;
+    QString failure;
     // A thread of its own (not a pool's): it starts with this thread's
     // rights, and nothing else waits behind it.
     std::thread worker([&] {
         try {
             work();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
         } catch (...) {
-            failure = std::current_exception();
+            failure = QStringLiteral("unknown error");
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
@@ -143,8 +144,9 @@ void TfrmMain::runLongWork(const std::function<void()>& work) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     longWork_ = false;
-    if (failure)
-        std::rethrow_exception(failure);
+    // The step's own result (left at its failure value) tells the command.
+    if (!failure.isEmpty())
+        DebugLog::write(QStringLiteral("runLongWork"), QStringLiteral("Error: ") + failure);
 }
 
 void TfrmMain::editShown(bool keepScroll) {

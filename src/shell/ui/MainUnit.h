@@ -318,7 +318,8 @@ public:
     // Both thumbnail caches forget the file (only memory when memoryOnly).
     void deletethumb(const QString& path, bool memoryOnly);
     // Long edit work runs here on a thread of its own while the window's
-    // event loop goes on; the window takes no input meanwhile.
+    // event loop goes on; the user's input waits until it is done, and no
+    // load starts meanwhile. An exception from the work is logged.
     void runLongWork(const std::function<void()>& work);
     [[nodiscard]] bool longWorkRunning() const { return longWork_; }
 
