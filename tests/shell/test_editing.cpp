@@ -363,6 +363,25 @@ TEST_F(Editing, SaveAsAddsJpgAndReplacesAnExistingFileOnlyWithACompleteOne) {
     EXPECT_EQ(w->document().fileName(), copy);
 }
 
+TEST_F(Editing, AfterASaveIntoAnotherFolderTheChangesGoToThatFile) {
+    const QByteArray original = test::readFile(pic(1));
+    const QString elsewhere = other.path() + "/kept.jpg";
+    w->btnQuickFix->click();
+    answerSaveAs(elsewhere);
+    w->runMenuCommand(w->mkSaveAs);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(QFile::exists(elsewhere));
+    EXPECT_EQ(w->CurrentFile(), pic(1)); // the grid's picture stays
+
+    turnRight();
+    answerSavePrompt("btnSave");
+    w->btnNextClick();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(promptText, "The picture, kept.jpg, has been changed.\nWhat do you want to do?");
+    EXPECT_EQ(decoded(elsewhere).size(), QSize(240, 320));
+    EXPECT_EQ(test::readFile(pic(1)), original);
+}
+
 TEST_F(Editing, PastedPicturesAreUntitledAndAskToBeSavedWhenLeft) {
     QImage clip(50, 40, QImage::Format_RGB32);
     clip.fill(Qt::blue);

@@ -111,7 +111,7 @@ void TfrmMain::resetChangeState() {
 bool TfrmMain::settleCurrentPicture() {
     ClearEditactions(nullptr);
     if (Changed())
-        PromptSaveChanges(CurrentFile(), true, false, false);
+        PromptSaveChanges(editedFile(), true, false, false);
     storeDescription();
     return true;
 }
@@ -154,9 +154,12 @@ void TfrmMain::editShown(bool keepScroll) {
     doselectstatus();
 }
 
+QString TfrmMain::editedFile() const {
+    return document_->fileName().isEmpty() ? CurrentFile() : document_->fileName();
+}
+
 void TfrmMain::showFileAgain() {
-    viewer_->state.CurrentFile =
-        document_->fileName().isEmpty() ? CurrentFile() : document_->fileName();
+    viewer_->state.CurrentFile = editedFile();
     viewer_->state.FileGivenExplicitly = true;
     DoShowImage();
 }
@@ -510,7 +513,7 @@ bool TfrmMain::overwriteAllowed(const QString& path, const QString& incomingName
 bool TfrmMain::dodeletefile(const QString& path, const QString& incomingName) {
     if (!overwriteAllowed(path, incomingName))
         return false;
-    if (path == CurrentFile())
+    if (path == CurrentFile() || path == editedFile())
         clearViewer();
     if (QFileInfo::exists(path) && !QFile::remove(path)) {
         qMessageDlg(
@@ -539,7 +542,7 @@ void TfrmMain::btnPasteFromCLipboardClick() {
     }
     ClearEditactions(mkPaste);
     if (Changed())
-        PromptSaveChanges(CurrentFile(), true, false, false);
+        PromptSaveChanges(editedFile(), true, false, false);
     storeDescription();
     viewer_->clearViewer();
     const QString name = getnewfilename(GetCurrentFolder());

@@ -151,7 +151,7 @@ public:
     int& GridIndexBeforeFullScreen() override { return viewer_->state.GridIndexBeforeFullScreen; }
     void ClearEditactions() override { ClearEditactions(nullptr); }
     void PromptSaveChanges(bool queueForUpload, bool showAgain) override {
-        (void)PromptSaveChanges(CurrentFile(), true, queueForUpload, showAgain);
+        (void)PromptSaveChanges(editedFile(), true, queueForUpload, showAgain);
     }
     void DoShowImage() override;
     void clearViewer() override;
@@ -269,6 +269,9 @@ public:
     // --- the picture being edited (MainEditing.cpp): the window forwards
     // its commands to the document and repaints.
     [[nodiscard]] PictureDocument& document() { return *document_; }
+    // The file of the picture being edited: after a save under a name in
+    // another folder it is that file, while the grid's current one stays.
+    [[nodiscard]] QString editedFile() const;
     // Ends any pending edit mode except the one whose control is named.
     void ClearEditactions(const QObject* except);
     // The save-changes decision for a changed picture being left: ask (or
