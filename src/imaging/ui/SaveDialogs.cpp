@@ -94,8 +94,15 @@ void TdlgSavePrompt::setPicture(const QImage& picture) {
         imgPicture->clear();
         return;
     }
-    imgPicture->setPixmap(QPixmap::fromImage(picture.scaled(
-        kPictureSide - 4, kPictureSide - 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    // A camera picture is brought near the size first, so the smooth step
+    // is quick.
+    const int side = kPictureSide - 4;
+    const QImage near =
+        picture.width() > 4 * side || picture.height() > 4 * side
+            ? picture.scaled(4 * side, 4 * side, Qt::KeepAspectRatio, Qt::FastTransformation)
+            : picture;
+    imgPicture->setPixmap(
+        QPixmap::fromImage(near.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TdlgSavePrompt::keyPressEvent(QKeyEvent* event) {

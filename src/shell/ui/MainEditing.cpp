@@ -212,7 +212,8 @@ void TfrmMain::mkRedoClick() {
 }
 
 void TfrmMain::mkUndoAllClick() {
-    if (Loading() || !document_->hasPicture())
+    // A pasted picture has no file to show again.
+    if (Loading() || !document_->hasPicture() || document_->state().Untitled)
         return;
     document_->undoAll();
     showFileAgain();
