@@ -171,6 +171,8 @@ void TfrmMain::Setup() {
 
     if (first == StartArgument::Uninstall) {
         notReady_ = true;
+        // The JPEG association goes back to the program it was taken from.
+        (void)GiveBackAssociation(programEntry(), AssociationPlaces::current());
         resetregistry(settings_.programName());
         terminatePending_ = true;
         HideSplash();
@@ -430,6 +432,8 @@ void TfrmMain::runIdleStep(IdleStep step) {
     }
     case IdleStep::FirstIdle:
         firstIdlePending_ = false;
+        if (settings_.ShowStartUp && options_.quickStartAtFirstIdle)
+            mkQuickStartClick();
         ShowStartupPicture();
         break;
     case IdleStep::RefreshMask:
@@ -462,15 +466,10 @@ void TfrmMain::runIdleStep(IdleStep step) {
         rotationLockRelease_ = false;
         rotationLocked_ = false;
         break;
-    case IdleStep::UpdateCheck: {
+    case IdleStep::UpdateCheck:
         updateCheckPending_ = false;
-        const QString version = serviceConfig_.InstallVersion.isEmpty()
-                                    ? FileVersionText()
-                                    : serviceConfig_.InstallVersion;
-        if (uploadLibrary().CheckForUpdate(this, settings_.programName(), version, false) == 9)
-            terminatePending_ = true;
+        runUpdateCheck(false);
         break;
-    }
     case IdleStep::PrecacheGrid:
         // One more thumbnail into the disk cache, made on one of the grid's
         // worker threads.
@@ -552,7 +551,6 @@ void TfrmMain::WndProc(MainMessageEvent& message) {
 }
 
 void TfrmMain::ShowStartupPicture() {
-    // The quick-start guide comes with the guide itself.
     if (CurrentFile().isEmpty() && ThumbGrid->ItemCount() > 0) {
         DoShowImage();
         return;
