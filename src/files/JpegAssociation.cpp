@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 
 namespace palvo {
@@ -139,7 +140,8 @@ QStringList overrideLists(const AssociationPlaces& places) {
 // be read.
 bool userDefault(const AssociationPlaces& places, const QString& mimeType, QString* value) {
     value->clear();
-    for (const QString& list : overrideLists(places) << places.mimeappsList()) {
+    const QStringList lists = overrideLists(places) << places.mimeappsList();
+    for (const QString& list : lists) {
         QByteArray text;
         if (!readListFile(list, &text))
             return false;
@@ -197,6 +199,13 @@ QString MimeTypeOfExtension(const QString& extension) {
 }
 
 QString DesktopExecArgument(const QString& path) {
+    // Quoted only when it has to be: some readers take the first word as it stands.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    const bool plain = !path.isEmpty() && std::none_of(path.begin(), path.end(), [](QChar c) {
+        return reserved.contains(c) || c.unicode() < 0x20;
+    });
+    if (plain)
+        return QString(path).replace(QLatin1Char('%'), QStringLiteral("%%"));
     QString quoted = QStringLiteral("\"");
     for (const QChar c : path) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||

@@ -41,8 +41,9 @@ inline constexpr const char* kJpegMimeType = "image/jpeg";
 [[nodiscard]] QString MimeTypeOfExtension(const QString& extension);
 
 // --- the text of the files (pure)
-// The Exec argument for a path: quoted, with the characters a quoted
-// argument and a desktop file value escape.
+// The Exec argument for a path: as it is when it holds no character a
+// desktop file reserves, else quoted, with the characters a quoted argument
+// and a desktop file value escape; "%" doubled either way.
 [[nodiscard]] QString DesktopExecArgument(const QString& path);
 // The whole desktop file; previous is the remembered default (may be empty).
 [[nodiscard]] QByteArray DesktopEntryText(const ProgramEntry& program, const QString& previous);

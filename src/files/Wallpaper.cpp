@@ -225,7 +225,7 @@ bool SetWallpaper(const std::function<bool(const QString& target)>& writePicture
                   const QString& pictureName, const QString& wallpaperFile, WallpaperStyle style,
                   WallpaperDesktop& desktop) {
     const QFileInfo existing(wallpaperFile);
-    if (existing.exists() && !existing.isWritable() &&
+    if (existing.exists() && !(existing.permissions() & QFileDevice::WriteOwner) &&
         qMessageDlg(LoadStrFromRes(QStringLiteral("A file exists by the name, %s.  Are you sure "
                                                   "you want to overwrite it?"),
                                    pictureName),
