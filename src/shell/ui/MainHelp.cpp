@@ -49,7 +49,10 @@ void TfrmMain::mkPreferencesClick() {
 
 void TfrmMain::mkQuickStartClick() {
     TdlgStartUp guide(settings_, folders_.programFolder, this);
-    guide.exec();
+    // A message of the guide's first page can outlast the window (a close
+    // while it was open): the guide then stays unshown.
+    if (!closed_)
+        guide.exec();
 }
 
 QString TfrmMain::helpFolder() const {

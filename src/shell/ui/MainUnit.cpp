@@ -375,8 +375,9 @@ IdleInputs TfrmMain::idleInputs(IdleStep after) const {
 }
 
 bool TfrmMain::idleWorkPending() const {
-    // Setup's own waits run the event loop; the passes start once it is done.
-    if (setupRunning_)
+    // Setup's own waits run the event loop; the passes start once it is
+    // done, and end with the window.
+    if (setupRunning_ || closed_)
         return false;
     // Only what a pass can do now: a request that waits for a load to end
     // would make every pass until then an empty one, back to back. The end
@@ -395,13 +396,15 @@ void TfrmMain::scheduleIdle() {
 }
 
 void TfrmMain::doidle() {
-    if (inIdle_ || setupRunning_)
+    if (inIdle_ || setupRunning_ || closed_)
         return;
     inIdle_ = true;
     IdleStep step = IdleStep::None;
     while ((step = nextIdleStep(idleInputs(step))) != IdleStep::None) {
         runIdleStep(step);
-        if (endsIdlePass(step))
+        // A step's modal window (the guide) may outlast a close of the
+        // window: nothing more runs after that.
+        if (endsIdlePass(step) || closed_)
             break;
     }
     inIdle_ = false;
