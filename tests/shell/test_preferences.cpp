@@ -436,6 +436,7 @@ TEST_F(Preferences, UntickingTheGuideAtStartupHoldsForTheNextStart) {
         EXPECT_EQ(guide.seen, 1);
         // The first picture comes after the guide.
         EXPECT_EQ(w->CurrentFile(), pic(1));
+        EXPECT_EQ(w->viewer().view().image().size(), QSize(320, 240));
         EXPECT_FALSE(w->settings().ShowStartUp);
         w->close();
         w.reset();
@@ -456,6 +457,23 @@ TEST_F(Preferences, UntickingTheGuideAtStartupHoldsForTheNextStart) {
     press(Qt::Key_H, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked.seen == 1; }));
     EXPECT_TRUE(messages.log.isEmpty());
+}
+
+TEST_F(Preferences, APictureOpenedAtStartStaysOnShowAfterTheGuide) {
+    ASSERT_TRUE(copyProgramFiles(program.path(), {"quickstart_1.html", "startup.xdl"}));
+    options.quickStartAtFirstIdle = true;
+    options.arguments = {pic(2)};
+    // The picture has loaded by the time the guide closes.
+    WhenModal<TdlgStartUp> guide([this](TdlgStartUp* dialog) {
+        if (QTest::qWaitFor([this] { return !w->Loading() && !w->CurrentFile().isEmpty(); }))
+            dialog->reject();
+    });
+    start();
+    EXPECT_EQ(guide.seen, 1);
+    EXPECT_EQ(w->CurrentFile(), pic(2));
+    EXPECT_EQ(w->viewer().view().image().size(), QSize(320, 240));
+    EXPECT_EQ(w->viewer().view().image().pixelColor(160, 120),
+              QImage(pic(2)).pixelColor(160, 120));
 }
 
 TEST_F(Preferences, HelpWithoutItsPagesNamesTheMissingFolder) {

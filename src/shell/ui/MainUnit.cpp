@@ -554,7 +554,11 @@ void TfrmMain::WndProc(MainMessageEvent& message) {
 }
 
 void TfrmMain::ShowStartupPicture() {
-    if (CurrentFile().isEmpty() && ThumbGrid->ItemCount() > 0) {
+    // A picture opened meanwhile (the command line's, while the guide was
+    // open) stays on show.
+    if (!CurrentFile().isEmpty())
+        return;
+    if (ThumbGrid->ItemCount() > 0) {
         DoShowImage();
         return;
     }
