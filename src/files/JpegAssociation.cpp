@@ -3,6 +3,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Messages.h"
 #include "foundation/QFileRoutine.h"
+#include "foundation/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,22 +90,9 @@ std::optional<QString> groupValue(const QByteArray& text, const QString& group, 
     return std::nullopt;
 }
 
-// A desktop file's string escapes.
+// A desktop file's string escapes: the settings file's, and tabs.
 QString escapeValue(const QString& text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\'))
-            out += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n'))
-            out += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\r'))
-            out += QStringLiteral("\\r");
-        else if (c == QLatin1Char('\t'))
-            out += QStringLiteral("\\t");
-        else
-            out += c;
-    }
-    return out;
+    return SettingsFile::escape(text).replace(QLatin1Char('\t'), QStringLiteral("\\t"));
 }
 
 QString unescapeValue(const QString& text) {

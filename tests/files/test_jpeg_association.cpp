@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/JpegAssociation.h"
+#include "foundation/FileFixtures.h"
 #include "support/ScriptedMessages.h"
 
 #include <QCoreApplication>
@@ -13,16 +14,8 @@ using namespace palvo;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(path.left(path.lastIndexOf('/')));
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using test::readFile;
+using test::writeFileMakingFolder;
 
 // The user's association files in the test's home, with another picture
 // viewer installed there.
@@ -37,7 +30,7 @@ protected:
         QDir(places.mimeappsList()).removeRecursively();
         for (const QString& list : QDir(places.configFolder).entryList({"*mimeapps.list"}))
             QFile::remove(places.configFolder + list);
-        ASSERT_TRUE(writeAll(places.applicationsFolder + "viewer.desktop",
+        ASSERT_TRUE(writeFileMakingFolder(places.applicationsFolder + "viewer.desktop",
                              "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\n"
                              "MimeType=image/jpeg;\n"));
         program.executable = QCoreApplication::applicationFilePath();
@@ -45,7 +38,7 @@ protected:
     }
     void TearDown() override { qunsetenv("XDG_CURRENT_DESKTOP"); }
 
-    QByteArray mimeapps() const { return readAll(places.mimeappsList()); }
+    QByteArray mimeapps() const { return readFile(places.mimeappsList()); }
     QString ourDesktopFile() const { return places.applicationsFolder + ProgramDesktopFile(); }
 
     // What `xdg-mime query default image/jpeg` answers in this home, as a
@@ -141,7 +134,7 @@ TEST_F(Association, TakingOverFromAnotherViewerAndGivingItBack) {
     const QByteArray before = "[Added Associations]\nimage/png=viewer.desktop;\n\n"
                               "[Default Applications]\ntext/plain=editor.desktop\n"
                               "image/jpeg=viewer.desktop\n# kept as it is\n";
-    ASSERT_TRUE(writeAll(places.mimeappsList(), before));
+    ASSERT_TRUE(writeFileMakingFolder(places.mimeappsList(), before));
     ASSERT_EQ(xdgMimeDefault(), "viewer.desktop") << "scripts/deps installs xdg-utils";
     for (const char* extension : {".jpg", ".JPEG", ".jpe"})
         EXPECT_EQ(GetAltViewer(extension, places), (AltViewer{false, "viewer.desktop"}))
@@ -152,7 +145,7 @@ TEST_F(Association, TakingOverFromAnotherViewerAndGivingItBack) {
     QByteArray taken = before;
     taken.replace("image/jpeg=viewer.desktop", "image/jpeg=PalvoSenderJPEG.desktop");
     EXPECT_EQ(mimeapps(), taken);
-    const QByteArray entry = readAll(ourDesktopFile());
+    const QByteArray entry = readFile(ourDesktopFile());
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     for (const QByteArray& line :
          {QByteArray("Name=Palvo Sender JPEG Image"), "Exec=" + program.executable.toUtf8() + " %f",
@@ -182,17 +175,17 @@ TEST_F(Association, GivingBackToNoneLeavesNoDefault) {
 }
 
 TEST_F(Association, TheIdentifierInCapitalsIsStillTheProgramsOwn) {
-    ASSERT_TRUE(writeAll(places.mimeappsList(),
+    ASSERT_TRUE(writeFileMakingFolder(places.mimeappsList(),
                          "[Default Applications]\nimage/jpeg=PALVOSENDERJPEG.DESKTOP\n"));
     EXPECT_EQ(GetAltViewer(".jpg", places), (AltViewer{true, "None"}));
     // Taken over earlier, the desktop file remembers whom from.
-    ASSERT_TRUE(writeAll(ourDesktopFile(), DesktopEntryText(program, "viewer.desktop")));
+    ASSERT_TRUE(writeFileMakingFolder(ourDesktopFile(), DesktopEntryText(program, "viewer.desktop")));
     EXPECT_EQ(GetAltViewer(".jpg", places), (AltViewer{true, "viewer.desktop"}));
 }
 
 TEST_F(Association, TheUninstallGivesBackOnlyWhatWasTaken) {
     const QByteArray other = "[Default Applications]\nimage/jpeg=viewer.desktop\n";
-    ASSERT_TRUE(writeAll(places.mimeappsList(), other));
+    ASSERT_TRUE(writeFileMakingFolder(places.mimeappsList(), other));
     EXPECT_TRUE(GiveBackAssociation(program, places));
     EXPECT_EQ(mimeapps(), other);
     EXPECT_FALSE(QFile::exists(ourDesktopFile()));
@@ -207,12 +200,12 @@ TEST_F(Association, ADesktopsOwnDefaultGivesWayWhenTheAssociationIsWritten) {
     places = AssociationPlaces::current();
     ASSERT_EQ(places.desktops, (QStringList{"ubuntu", "gnome"}));
     const QString gnomeList = places.configFolder + "gnome-mimeapps.list";
-    ASSERT_TRUE(writeAll(gnomeList, "[Default Applications]\nimage/jpeg=viewer.desktop\n"
+    ASSERT_TRUE(writeFileMakingFolder(gnomeList, "[Default Applications]\nimage/jpeg=viewer.desktop\n"
                                     "text/plain=editor.desktop\n"));
     // The desktop's own list is the one in force.
     EXPECT_EQ(GetAltViewer(".jpg", places), (AltViewer{false, "viewer.desktop"}));
     ASSERT_TRUE(SetAssociationInfo(true, "viewer.desktop", program, places));
-    EXPECT_EQ(readAll(gnomeList), "[Default Applications]\ntext/plain=editor.desktop\n");
+    EXPECT_EQ(readFile(gnomeList), "[Default Applications]\ntext/plain=editor.desktop\n");
     EXPECT_FALSE(QFile::exists(places.configFolder + "ubuntu-mimeapps.list"));
     EXPECT_EQ(GetAltViewer(".jpg", places), (AltViewer{true, "viewer.desktop"}));
 }

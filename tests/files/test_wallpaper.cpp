@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/Wallpaper.h"
+#include "files/RecordingDesktop.h"
 #include "support/ScriptedMessages.h"
 
 #include <QFile>
@@ -38,15 +39,7 @@ public:
     QStringList xfceProperties;
 };
 
-class RecordingDesktop : public WallpaperDesktop {
-public:
-    bool setWallpaper(const QString& file, WallpaperStyle style) override {
-        calls << QStringLiteral("%1 %2").arg(file).arg(int(style));
-        return reachable;
-    }
-    QStringList calls;
-    bool reachable = true;
-};
+using test::RecordingDesktop;
 
 const QString kFile = "/home/ann/.local/share/Palvo/Palvo Sender/PalvoWP.bmp";
 const QString kUri = "file:///home/ann/.local/share/Palvo/Palvo%20Sender/PalvoWP.bmp";

@@ -12,6 +12,8 @@
 #include "shell/ui/MainUnit.h"
 #include "shell/ui/OptionsUnit.h"
 #include "shell/ui/uStartUp.h"
+#include "foundation/FileFixtures.h"
+#include "files/RecordingDesktop.h"
 #include "support/ScriptedMessages.h"
 
 #include <QAction>
@@ -41,16 +43,8 @@ using namespace palvo;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(path.left(path.lastIndexOf('/')));
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using test::readFile;
+using test::writeFileMakingFolder;
 
 // Copies the program folder's files of the build (guide pages, help) into folder.
 bool copyProgramFiles(const QString& folder, const QStringList& names, const QString& into = {}) {
@@ -79,15 +73,7 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened << url.toString(); }
 };
 
-// The desktop, as far as its wallpaper goes.
-class RecordingDesktop : public WallpaperDesktop {
-public:
-    bool setWallpaper(const QString& file, WallpaperStyle style) override {
-        calls << QStringLiteral("%1 %2").arg(file).arg(int(style));
-        return true;
-    }
-    QStringList calls;
-};
+using test::RecordingDesktop;
 
 // Acts on the modal dialog of type T once its own event loop runs; every
 // such dialog seen is counted.
@@ -128,7 +114,7 @@ protected:
         places = AssociationPlaces::current();
         QDir(places.applicationsFolder).removeRecursively();
         QFile::remove(places.mimeappsList());
-        ASSERT_TRUE(writeAll(places.applicationsFolder + "viewer.desktop",
+        ASSERT_TRUE(writeFileMakingFolder(places.applicationsFolder + "viewer.desktop",
                              "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\n"));
         ASSERT_TRUE(test::WriteColourPictures(pictures.path(), 3));
     }
@@ -148,7 +134,7 @@ protected:
         ASSERT_TRUE(finished.wait(10000));
         ASSERT_TRUE(settle());
         // The automatic update check has run.
-        ASSERT_EQ(readAll(record()), "CheckForUpdate Palvo Sender 1.0.4.3 0\n");
+        ASSERT_EQ(readFile(record()), "CheckForUpdate Palvo Sender 1.0.4.3 0\n");
         QFile::remove(record());
     }
     bool settle() { return test::WaitUntilIdle(*w); }
@@ -254,7 +240,7 @@ TEST_F(Preferences, JpegQualityAskingOrFixed) {
 
 TEST_F(Preferences, TheAssociationChangesOnlyWhenItsBoxWasClicked) {
     const QByteArray mine = "[Default Applications]\nimage/jpeg=viewer.desktop\n";
-    ASSERT_TRUE(writeAll(places.mimeappsList(), mine));
+    ASSERT_TRUE(writeFileMakingFolder(places.mimeappsList(), mine));
     start();
     {
         TdlgOptions dlg(*w);
@@ -262,7 +248,7 @@ TEST_F(Preferences, TheAssociationChangesOnlyWhenItsBoxWasClicked) {
         EXPECT_EQ(dlg.previousViewer(), "viewer.desktop");
         dlg.btnOK->click();
     }
-    EXPECT_EQ(readAll(places.mimeappsList()), mine);
+    EXPECT_EQ(readFile(places.mimeappsList()), mine);
     EXPECT_FALSE(QFile::exists(places.applicationsFolder + "PalvoSenderJPEG.desktop"));
     {
         // Clicked twice: back as it was, but written.
@@ -278,9 +264,9 @@ TEST_F(Preferences, TheAssociationChangesOnlyWhenItsBoxWasClicked) {
         dlg.chkJPEGAssociation->click();
         dlg.btnOK->click();
     }
-    EXPECT_EQ(readAll(places.mimeappsList()),
+    EXPECT_EQ(readFile(places.mimeappsList()),
               "[Default Applications]\nimage/jpeg=PalvoSenderJPEG.desktop\n");
-    const QByteArray entry = readAll(places.applicationsFolder + "PalvoSenderJPEG.desktop");
+    const QByteArray entry = readFile(places.applicationsFolder + "PalvoSenderJPEG.desktop");
     EXPECT_TRUE(entry.contains("\nExec=" + QCoreApplication::applicationFilePath().toUtf8() +
                                " %f\n"));
     {
@@ -291,7 +277,7 @@ TEST_F(Preferences, TheAssociationChangesOnlyWhenItsBoxWasClicked) {
         dlg.chkJPEGAssociation->click();
         dlg.btnOK->click();
     }
-    EXPECT_EQ(readAll(places.mimeappsList()), mine);
+    EXPECT_EQ(readFile(places.mimeappsList()), mine);
 }
 
 TEST_F(Preferences, TheCameraSwitchIsWrittenAtEveryOK) {
@@ -327,8 +313,8 @@ TEST_F(Preferences, ClearingTheCacheHoldsAfterCancel) {
     ASSERT_FALSE(cache.isEmpty());
     // The idle passes have cached the folder's thumbnails.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ThumbGrid->cache().diskIndex().isEmpty(); }));
-    ASSERT_TRUE(writeAll(cache + "~xleftover", "x"));
-    ASSERT_TRUE(writeAll(cache + "notes.txt", "keep"));
+    ASSERT_TRUE(writeFileMakingFolder(cache + "~xleftover", "x"));
+    ASSERT_TRUE(writeFileMakingFolder(cache + "notes.txt", "keep"));
     {
         TdlgOptions dlg(*w);
         dlg.btnClearCache->click();
@@ -367,7 +353,7 @@ TEST_F(Preferences, WorkFolderProxyAndHelpButtons) {
     dlg.btnDefault->click();
     EXPECT_EQ(dlg.edtWorkFolder->text(), w->GetFolder(7));
     dlg.btnProxy->click();
-    EXPECT_EQ(readAll(record()), "PromptForProxySettings\n");
+    EXPECT_EQ(readFile(record()), "PromptForProxySettings\n");
     dlg.btnHelp->click();
     EXPECT_EQ(messages.shown, QStringList{missingHelp()});
 }
@@ -517,7 +503,7 @@ TEST_F(Preferences, HelpOpensAtItsTopicInItsOwnWindow) {
 }
 
 TEST_F(Preferences, WebLinksAndTheirMissingAddress) {
-    ASSERT_TRUE(writeAll(program.path() + "/QUpload.dat",
+    ASSERT_TRUE(writeFileMakingFolder(program.path() + "/QUpload.dat",
                          "[General]\r\nWEBSITE_GENERAL=\r\nWEBSITE_SIGNUP=signup.example.org/new\r\n"
                          "WEBSITE_SUPPORT=HTTPS://help.example.org/care\r\n"));
     BrowserRecorder browser;
@@ -544,7 +530,7 @@ TEST_F(Preferences, AnUpdateThatMustBeInstalledEndsTheProgram) {
     ASSERT_FALSE(w->terminatePending());
     qputenv("PALVO_RECORD_UPDATE_RESULT", "9");
     w->mkCheckUpdate->trigger();
-    EXPECT_EQ(readAll(record()), "CheckForUpdate Palvo Sender 1.0.4.3 1\n");
+    EXPECT_EQ(readFile(record()), "CheckForUpdate Palvo Sender 1.0.4.3 1\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
     EXPECT_TRUE(w->terminatePending());
 }
@@ -561,7 +547,7 @@ TEST_F(Preferences, TheWallpaperReachesTheDesktopInEachStyle) {
         EXPECT_EQ(desktop->calls.last(), QStringLiteral("%1 %2").arg(file).arg(style));
     }
     EXPECT_EQ(desktop->calls.size(), 3);
-    EXPECT_TRUE(readAll(file).startsWith("BM"));
+    EXPECT_TRUE(readFile(file).startsWith("BM"));
     const QImage written(file);
     EXPECT_EQ(written.size(), QSize(320, 240));
     EXPECT_EQ(written.pixelColor(160, 120), QImage(pic(1)).pixelColor(160, 120));
@@ -578,7 +564,7 @@ TEST_F(Preferences, TheWallpaperReachesTheDesktopInEachStyle) {
 }
 
 TEST_F(Preferences, UninstallGivesTheAssociationBack) {
-    ASSERT_TRUE(writeAll(places.mimeappsList(), "[Default Applications]\n"
+    ASSERT_TRUE(writeFileMakingFolder(places.mimeappsList(), "[Default Applications]\n"
                                                 "image/jpeg=viewer.desktop\n"));
     ProgramEntry entry{QCoreApplication::applicationFilePath(), "image-jpeg"};
     ASSERT_TRUE(SetAssociationInfo(true, "viewer.desktop", entry, places));
@@ -589,7 +575,7 @@ TEST_F(Preferences, UninstallGivesTheAssociationBack) {
     w->show();
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(w->terminatePending());
-    EXPECT_EQ(readAll(places.mimeappsList()), "[Default Applications]\n"
+    EXPECT_EQ(readFile(places.mimeappsList()), "[Default Applications]\n"
                                               "image/jpeg=viewer.desktop\n");
     EXPECT_FALSE(QFile::exists(settingsPath()));
 }

@@ -102,7 +102,7 @@ QWidget* TdlgOptions::ImageSettingsTab() {
 
     auto* jpeg = Named(new QGroupBox(QStringLiteral("JPEG settings"), page), "grpJPEG");
     auto* jpegLayout = new QGridLayout(jpeg);
-    // The two radio buttons exclude each other by hand, as one group.
+    // The two radio buttons share the group box: choosing one un-chooses the other.
     rbAskQuality = Named(
         new QRadioButton(QStringLiteral("Ask me to specify JPEG quality setting on file saving")),
         "rbAskQuality");
@@ -289,12 +289,6 @@ void TdlgOptions::FillOptions() {
 }
 
 void TdlgOptions::JPEGRadioClick() {
-    // Choosing one radio button un-chooses the other.
-    QObject* chosen = sender();
-    if (chosen == rbAskQuality && rbAskQuality->isChecked())
-        rbDefaultQuality->setChecked(false);
-    if (chosen == rbDefaultQuality && rbDefaultQuality->isChecked())
-        rbAskQuality->setChecked(false);
     const bool fixed = rbDefaultQuality->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{trkQuality, lblLowQuality, lblHighQuality,
                                                       lblPercent, edtQuality})
