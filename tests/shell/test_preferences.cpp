@@ -23,6 +23,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -356,6 +357,24 @@ TEST_F(Preferences, WorkFolderProxyAndHelpButtons) {
     EXPECT_EQ(readFile(record()), "PromptForProxySettings\n");
     dlg.btnHelp->click();
     EXPECT_EQ(messages.shown, QStringList{missingHelp()});
+}
+
+TEST_F(Preferences, BrowseChoosesTheWorkFolder) {
+    start();
+    QTemporaryDir chosen;
+    TdlgOptions dlg(*w);
+    WhenModal<QFileDialog> chooser([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Please select a directory");
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        dialog->setDirectory(chosen.path());
+        static_cast<QDialog*>(dialog)->accept(); // the dialog's own accept, its folder chosen
+    });
+    dlg.btnBrowse->click();
+    EXPECT_EQ(chooser.seen, 1);
+    EXPECT_EQ(dlg.edtWorkFolder->text(), chosen.path() + "/");
+    dlg.btnOK->click();
+    EXPECT_EQ(w->settings().WorkFolder, chosen.path() + "/");
+    EXPECT_EQ(storedValue("WorkFolder"), chosen.path() + "/");
 }
 
 TEST_F(Preferences, TheGuideStepsThroughItsFourPages) {
