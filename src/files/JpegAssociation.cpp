@@ -144,6 +144,16 @@ bool writeList(const QString& path, const QByteArray& text) {
     return QDir().mkpath(QFileInfo(path).absolutePath()) && WriteFileAtomically(path, text);
 }
 
+// Sets the type's default in a list file, or removes it (empty value); a
+// file that would stay the same is not written (nor made).
+bool setListDefault(const QString& list, const QString& mimeType, const QString& value) {
+    QByteArray text;
+    if (!readListFile(list, &text))
+        return false;
+    const QByteArray changed = WithDefaultApplication(text, mimeType, value);
+    return changed == text || writeList(list, changed);
+}
+
 } // namespace
 
 AssociationPlaces AssociationPlaces::current() {
@@ -305,36 +315,23 @@ AltViewer GetAltViewer(const QString& extension, const AssociationPlaces& places
 bool SetAssociationInfo(bool makeDefault, const QString& other, const ProgramEntry& program,
                         const AssociationPlaces& places, bool report) {
     const QString mimeType = QLatin1String(kJpegMimeType);
-    bool ok = true;
     // The desktop file, remembering the default it takes over from; a give-
     // back keeps what it remembered.
     QByteArray entry;
     QString previous;
-    ok = readListFile(desktopFilePath(places), &entry);
-    if (!RememberedDefault(entry, &previous))
-        previous.clear();
+    bool ok = readListFile(desktopFilePath(places), &entry);
     if (makeDefault)
         previous = other;
+    else if (!RememberedDefault(entry, &previous))
+        previous.clear();
     ok = ok && writeList(desktopFilePath(places), DesktopEntryText(program, previous));
     // A desktop's own default would hide the user's choice.
-    for (const QString& list : overrideLists(places)) {
-        QByteArray text;
-        if (!ok || !readListFile(list, &text)) {
-            ok = false;
-            break;
-        }
-        if (!DefaultApplication(text, mimeType).isEmpty())
-            ok = writeList(list, WithDefaultApplication(text, mimeType, QString()));
-    }
-    QByteArray mimeapps;
+    for (const QString& list : overrideLists(places))
+        ok = ok && setListDefault(list, mimeType, QString());
     const QString value = makeDefault ? ProgramDesktopFile()
                           : other.compare(kNone, Qt::CaseInsensitive) == 0 ? QString()
                                                                            : other;
-    ok = ok && readListFile(places.mimeappsList(), &mimeapps);
-    if (ok) {
-        const QByteArray changed = WithDefaultApplication(mimeapps, mimeType, value);
-        ok = changed == mimeapps || writeList(places.mimeappsList(), changed);
-    }
+    ok = ok && setListDefault(places.mimeappsList(), mimeType, value);
     if (!ok && report)
         qMessageDlg(QStringLiteral("An error was encountered while writing the file association "
                                    "information to your registry file."),
