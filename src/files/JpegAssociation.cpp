@@ -77,7 +77,8 @@ QString valueOf(const QByteArray& line) {
 }
 
 // The value of the key in the group, or nothing.
-std::optional<QString> groupValue(const QByteArray& text, const QString& group, const QString& key) {
+std::optional<QString> groupValue(const QByteArray& text, const QString& group,
+                                  const QString& key) {
     bool inGroup = false;
     for (const QByteArray& line : linesOf(text)) {
         if (isGroupHeader(line)) {
@@ -158,9 +159,9 @@ bool setListDefault(const QString& list, const QString& mimeType, const QString&
 
 AssociationPlaces AssociationPlaces::current() {
     AssociationPlaces places;
-    places.applicationsFolder = withSlash(
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/applications"));
+    places.applicationsFolder =
+        withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                  QStringLiteral("/applications"));
     places.configFolder =
         withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     for (const QString& desktop :
@@ -221,8 +222,8 @@ QByteArray DesktopEntryText(const ProgramEntry& program, const QString& previous
     QString text = kEntryGroup + QLatin1Char('\n');
     text += QStringLiteral("Type=Application\n");
     text += QStringLiteral("Name=Palvo Sender JPEG Image\n");
-    text += QStringLiteral("Exec=") + DesktopExecArgument(program.executable) +
-            QStringLiteral(" %f\n");
+    text +=
+        QStringLiteral("Exec=") + DesktopExecArgument(program.executable) + QStringLiteral(" %f\n");
     if (!program.icon.isEmpty())
         text += QStringLiteral("Icon=") + escapeValue(program.icon) + QLatin1Char('\n');
     text += QStringLiteral("MimeType=image/jpeg;\n");
@@ -291,8 +292,8 @@ AltViewer GetAltViewer(const QString& extension, const AssociationPlaces& places
     const QString mimeType = MimeTypeOfExtension(extension);
     QString value;
     if (!mimeType.isEmpty() && userDefault(places, mimeType, &value)) {
-        DebugLog::write(source, QStringLiteral("Viewer for ") + extension + QStringLiteral("= ") +
-                                    value);
+        DebugLog::write(source,
+                        QStringLiteral("Viewer for ") + extension + QStringLiteral("= ") + value);
         if (IsProgramOwnValue(value)) {
             result.appIsDefault = true;
             value.clear();
@@ -304,9 +305,9 @@ AltViewer GetAltViewer(const QString& extension, const AssociationPlaces& places
             RememberedDefault(entry, &previous) && !IsProgramOwnValue(previous))
             value = previous;
     }
-    DebugLog::write(source, QStringLiteral("App is default= ") +
-                                (result.appIsDefault ? QStringLiteral("True")
-                                                     : QStringLiteral("False")));
+    DebugLog::write(source,
+                    QStringLiteral("App is default= ") +
+                        (result.appIsDefault ? QStringLiteral("True") : QStringLiteral("False")));
     if (!value.isEmpty())
         result.other = value;
     return result;
@@ -328,7 +329,7 @@ bool SetAssociationInfo(bool makeDefault, const QString& other, const ProgramEnt
     // A desktop's own default would hide the user's choice.
     for (const QString& list : overrideLists(places))
         ok = ok && setListDefault(list, mimeType, QString());
-    const QString value = makeDefault ? ProgramDesktopFile()
+    const QString value = makeDefault                                      ? ProgramDesktopFile()
                           : other.compare(kNone, Qt::CaseInsensitive) == 0 ? QString()
                                                                            : other;
     ok = ok && setListDefault(places.mimeappsList(), mimeType, value);

@@ -20,7 +20,9 @@ struct AssociationPlaces {
     // own "<desktop>-mimeapps.list" overrides mimeapps.list.
     QStringList desktops;
     [[nodiscard]] static AssociationPlaces current();
-    [[nodiscard]] QString mimeappsList() const { return configFolder + QStringLiteral("mimeapps.list"); }
+    [[nodiscard]] QString mimeappsList() const {
+        return configFolder + QStringLiteral("mimeapps.list");
+    }
 };
 
 // What the desktop file says of the program.

@@ -71,8 +71,9 @@ int plasmaFillMode(WallpaperStyle style) {
 // back: a session without a settings service accepts a value and forgets it.
 bool setThroughGsettings(CommandRunner& runner, const QString& schema, const QString& pictureKey,
                          const QString& pictureValue, WallpaperStyle style, bool darkToo) {
-    if (!runner.run(kGsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-options"),
-                                 gsettingsOption(style)})
+    if (!runner
+             .run(kGsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-options"),
+                               gsettingsOption(style)})
              .ok() ||
         !runner.run(kGsettings, {QStringLiteral("set"), schema, pictureKey, pictureValue}).ok())
         return false;
@@ -163,7 +164,8 @@ bool CommandWallpaperDesktop::setWallpaper(const QString& file, WallpaperStyle s
             .run(QStringLiteral("dbus-send"),
                  {QStringLiteral("--session"), QStringLiteral("--dest=org.kde.plasmashell"),
                   QStringLiteral("--type=method_call"), QStringLiteral("--print-reply"),
-                  QStringLiteral("/PlasmaShell"), QStringLiteral("org.kde.PlasmaShell.evaluateScript"),
+                  QStringLiteral("/PlasmaShell"),
+                  QStringLiteral("org.kde.PlasmaShell.evaluateScript"),
                   QStringLiteral("string:") + PlasmaWallpaperScript(file, style)})
             .ok();
     case DesktopFamily::Unknown:
@@ -191,8 +193,8 @@ bool CommandWallpaperDesktop::setXfce(const QString& file, WallpaperStyle style)
         images << QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image");
     const QString style_ = QString::number(xfceStyle(style));
     for (const QString& image : images) {
-        const QString styleProperty = image.chopped(int(qstrlen("last-image"))) +
-                                      QStringLiteral("image-style");
+        const QString styleProperty =
+            image.chopped(int(qstrlen("last-image"))) + QStringLiteral("image-style");
         auto set = [&](const QString& property, const QString& type, const QString& value) {
             QStringList args{QStringLiteral("-c"), kXfceChannel, QStringLiteral("-p"), property};
             if (!properties.contains(property))
@@ -212,9 +214,10 @@ std::unique_ptr<WallpaperDesktop> SessionWallpaperDesktop() {
     public:
         bool setWallpaper(const QString& file, WallpaperStyle style) override {
             ProcessRunner runner;
-            return CommandWallpaperDesktop(DesktopFamilyOf(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-                                                           qEnvironmentVariable("DESKTOP_SESSION")),
-                                           runner)
+            return CommandWallpaperDesktop(
+                       DesktopFamilyOf(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                       qEnvironmentVariable("DESKTOP_SESSION")),
+                       runner)
                 .setWallpaper(file, style);
         }
     };

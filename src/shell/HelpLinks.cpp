@@ -14,8 +14,7 @@ QString HelpFolderPath(const QString& programFolder, const QString& executablePa
 
 QString MissingHelpMessage(const QString& helpFolder, const QString& programName) {
     return QStringLiteral("The help file, ") + helpFolder +
-           QStringLiteral(", cannot be found.  Please reinstall ") + programName +
-           QLatin1Char('.');
+           QStringLiteral(", cannot be found.  Please reinstall ") + programName + QLatin1Char('.');
 }
 
 int ClampGuidePage(int page) {

@@ -30,9 +30,10 @@ protected:
         QDir(places.mimeappsList()).removeRecursively();
         for (const QString& list : QDir(places.configFolder).entryList({"*mimeapps.list"}))
             QFile::remove(places.configFolder + list);
-        ASSERT_TRUE(writeFileMakingFolder(places.applicationsFolder + "viewer.desktop",
-                             "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\n"
-                             "MimeType=image/jpeg;\n"));
+        ASSERT_TRUE(writeFileMakingFolder(
+            places.applicationsFolder + "viewer.desktop",
+            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\n"
+            "MimeType=image/jpeg;\n"));
         program.executable = QCoreApplication::applicationFilePath();
         program.icon = "/opt/palvo/PalvoSender.png";
     }
@@ -46,9 +47,9 @@ protected:
     static QString xdgMimeDefault() {
         QProcess query;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_DESKTOP",
-                                 "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                                 "MATE_DESKTOP_SESSION_ID"})
+        for (const char* name :
+             {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "XDG_SESSION_DESKTOP", "KDE_FULL_SESSION",
+              "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID"})
             env.remove(name);
         query.setProcessEnvironment(env);
         query.start("xdg-mime", {"query", "default", "image/jpeg"});
@@ -66,10 +67,13 @@ protected:
 
 TEST(JpegAssociationText, AValueIsTheProgramsOwnByItsFirstFiveLetters) {
     const std::pair<QString, bool> cases[] = {
-        {"PalvoSenderJPEG.desktop", true}, {"PALVOSENDERJPEG.DESKTOP", true},
-        {"palvo", true},                   {"Palvo Sender", true},
+        {"PalvoSenderJPEG.desktop", true},
+        {"PALVOSENDERJPEG.DESKTOP", true},
+        {"palvo", true},
+        {"Palvo Sender", true},
         {"Palv", false}, // padded with Z
-        {"", false},                       {"eog.desktop", false},
+        {"", false},
+        {"eog.desktop", false},
         {"XPalvo.desktop", false},
     };
     for (const auto& [value, own] : cases)
@@ -175,11 +179,12 @@ TEST_F(Association, GivingBackToNoneLeavesNoDefault) {
 }
 
 TEST_F(Association, TheIdentifierInCapitalsIsStillTheProgramsOwn) {
-    ASSERT_TRUE(writeFileMakingFolder(places.mimeappsList(),
-                         "[Default Applications]\nimage/jpeg=PALVOSENDERJPEG.DESKTOP\n"));
+    ASSERT_TRUE(writeFileMakingFolder(
+        places.mimeappsList(), "[Default Applications]\nimage/jpeg=PALVOSENDERJPEG.DESKTOP\n"));
     EXPECT_EQ(GetAltViewer(".jpg", places), (AltViewer{true, "None"}));
     // Taken over earlier, the desktop file remembers whom from.
-    ASSERT_TRUE(writeFileMakingFolder(ourDesktopFile(), DesktopEntryText(program, "viewer.desktop")));
+    ASSERT_TRUE(
+        writeFileMakingFolder(ourDesktopFile(), DesktopEntryText(program, "viewer.desktop")));
     EXPECT_EQ(GetAltViewer(".jpg", places), (AltViewer{true, "viewer.desktop"}));
 }
 
@@ -200,8 +205,9 @@ TEST_F(Association, ADesktopsOwnDefaultGivesWayWhenTheAssociationIsWritten) {
     places = AssociationPlaces::current();
     ASSERT_EQ(places.desktops, (QStringList{"ubuntu", "gnome"}));
     const QString gnomeList = places.configFolder + "gnome-mimeapps.list";
-    ASSERT_TRUE(writeFileMakingFolder(gnomeList, "[Default Applications]\nimage/jpeg=viewer.desktop\n"
-                                    "text/plain=editor.desktop\n"));
+    ASSERT_TRUE(writeFileMakingFolder(gnomeList,
+                                      "[Default Applications]\nimage/jpeg=viewer.desktop\n"
+                                      "text/plain=editor.desktop\n"));
     // The desktop's own list is the one in force.
     EXPECT_EQ(GetAltViewer(".jpg", places), (AltViewer{false, "viewer.desktop"}));
     ASSERT_TRUE(SetAssociationInfo(true, "viewer.desktop", program, places));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "files/Wallpaper.h"
 #include "files/RecordingDesktop.h"
+#include "files/Wallpaper.h"
 #include "support/ScriptedMessages.h"
 
 #include <QFile>
@@ -27,7 +27,8 @@ public:
         if (program == "gsettings" && arguments.value(0) == "set" && !forgetful)
             stored[arguments[1] + " " + arguments[2]] = arguments[3];
         if (program == "gsettings" && arguments.value(0) == "get")
-            result.output = ("'" + stored.value(arguments[1] + " " + arguments[2]) + "'\n").toUtf8();
+            result.output =
+                ("'" + stored.value(arguments[1] + " " + arguments[2]) + "'\n").toUtf8();
         if (program == "xfconf-query" && arguments.contains("-l"))
             result.output = xfceProperties.join('\n').toUtf8() + "\n";
         return result;
@@ -64,7 +65,8 @@ TEST(WallpaperDesktops, TheSessionNamesItsDesktop) {
         {"sway", "gnome", DesktopFamily::Unknown}, // the current desktop wins
     };
     for (const auto& [current, session, family] : cases)
-        EXPECT_EQ(DesktopFamilyOf(current, session), family) << current.toStdString() << "/" << session.toStdString();
+        EXPECT_EQ(DesktopFamilyOf(current, session), family)
+            << current.toStdString() << "/" << session.toStdString();
 }
 
 TEST(WallpaperDesktops, GsettingsDesktopsGetThePictureAndTheStyle) {
@@ -129,13 +131,13 @@ TEST(WallpaperDesktops, XfceSetsEveryMonitorsPictureAndStyle) {
         ASSERT_TRUE(CommandWallpaperDesktop(DesktopFamily::Xfce, runner)
                         .setWallpaper(kFile, kStyles[style]));
         const QString set = "xfconf-query -c xfce4-desktop -p /backdrop/screen0/";
-        EXPECT_EQ(runner.runs,
-                  (QStringList{"xfconf-query -c xfce4-desktop -l",
-                               set + "monitorHDMI-1/workspace0/image-style -s " + styles[style],
-                               set + "monitorHDMI-1/workspace0/last-image -s " + kFile,
-                               set + "monitoreDP-1/workspace0/image-style -n -t int -s " +
-                                   styles[style],
-                               set + "monitoreDP-1/workspace0/last-image -s " + kFile}));
+        EXPECT_EQ(
+            runner.runs,
+            (QStringList{"xfconf-query -c xfce4-desktop -l",
+                         set + "monitorHDMI-1/workspace0/image-style -s " + styles[style],
+                         set + "monitorHDMI-1/workspace0/last-image -s " + kFile,
+                         set + "monitoreDP-1/workspace0/image-style -n -t int -s " + styles[style],
+                         set + "monitoreDP-1/workspace0/last-image -s " + kFile}));
     }
     // A desktop that keeps no picture yet gets one for its first monitor.
     RecordingRunner runner;
@@ -143,7 +145,8 @@ TEST(WallpaperDesktops, XfceSetsEveryMonitorsPictureAndStyle) {
                     .setWallpaper(kFile, WallpaperStyle::Tiled));
     EXPECT_EQ(runner.runs.last(), "xfconf-query -c xfce4-desktop -p "
                                   "/backdrop/screen0/monitor0/workspace0/last-image -n -t string "
-                                  "-s " + kFile);
+                                  "-s " +
+                                      kFile);
 }
 
 TEST(WallpaperDesktops, PlasmaGetsOneScriptOverDBus) {
@@ -202,8 +205,8 @@ TEST_F(SetWallpaperFile, ThePictureIsWrittenThenTheDesktopTold) {
 
 TEST_F(SetWallpaperFile, FailuresAreReportedNeverSilent) {
     const QString error = "Error encountered setting your file as wallpaper.";
-    EXPECT_FALSE(SetWallpaper(writer("", false), "/p/a.jpg", file(), WallpaperStyle::Tiled,
-                              desktop));
+    EXPECT_FALSE(
+        SetWallpaper(writer("", false), "/p/a.jpg", file(), WallpaperStyle::Tiled, desktop));
     EXPECT_TRUE(desktop.calls.isEmpty());
     desktop.reachable = false;
     EXPECT_FALSE(SetWallpaper(writer("BM"), "/p/a.jpg", file(), WallpaperStyle::Tiled, desktop));

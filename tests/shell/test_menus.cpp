@@ -259,14 +259,37 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
 
 TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     const char* later[] = {
-        "mkSave",          "mkSaveAs",         "mksavetoupload",  "mkFileInfo",
-        "mkUndo",          "mkRedo",           "mkClipboard",     "mkPaste",
-        "mkRotateLeft",    "mkRotateRight",    "mkPalvoCrop",     "mkFreeCrop",
-        "mkQuickFix",      "mkRedEye",         "mkPostcardLeft",  "mkPostcardRight",
-        "mkCaptionTop",    "mkCaptionBottom",  "mkPalvoStationery", "mkPalvoHolidays",
-        "mkPalvoOccasions", "mkDownloadStat",  "mkBackgroundColor", "mkRename",
-        "mkFileDescription", "Rotateleft1",    "pukrotate90",     "pukPalvoCrop",
-        "pukFreecrop",     "Quickfix1",        "pukredeye",
+        "mkSave",
+        "mkSaveAs",
+        "mksavetoupload",
+        "mkFileInfo",
+        "mkUndo",
+        "mkRedo",
+        "mkClipboard",
+        "mkPaste",
+        "mkRotateLeft",
+        "mkRotateRight",
+        "mkPalvoCrop",
+        "mkFreeCrop",
+        "mkQuickFix",
+        "mkRedEye",
+        "mkPostcardLeft",
+        "mkPostcardRight",
+        "mkCaptionTop",
+        "mkCaptionBottom",
+        "mkPalvoStationery",
+        "mkPalvoHolidays",
+        "mkPalvoOccasions",
+        "mkDownloadStat",
+        "mkBackgroundColor",
+        "mkRename",
+        "mkFileDescription",
+        "Rotateleft1",
+        "pukrotate90",
+        "pukPalvoCrop",
+        "pukFreecrop",
+        "Quickfix1",
+        "pukredeye",
     };
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
@@ -280,11 +303,26 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
         EXPECT_FALSE(action->isEnabled()) << name;
         EXPECT_EQ(action->toolTip(), "Not available yet") << name;
     }
-    for (const char* name :
-         {"mkGetPhotos", "mkExit", "mkSelectAll", "mkZoomIn", "mkZoomOut", "mkUpload", "mkAbout",
-          "pukZoomIn", "pukZoomOut", "mkPreferences", "mkSignUp", "mkVisit", "Contents1",
-          "mkQuickStart", "mkHelpCenter", "mkCheckUpdate", "mkSetImageasWallpaper",
-          "mkWPCentered", "mkWPTiled", "mkWPStretched"}) {
+    for (const char* name : {"mkGetPhotos",
+                             "mkExit",
+                             "mkSelectAll",
+                             "mkZoomIn",
+                             "mkZoomOut",
+                             "mkUpload",
+                             "mkAbout",
+                             "pukZoomIn",
+                             "pukZoomOut",
+                             "mkPreferences",
+                             "mkSignUp",
+                             "mkVisit",
+                             "Contents1",
+                             "mkQuickStart",
+                             "mkHelpCenter",
+                             "mkCheckUpdate",
+                             "mkSetImageasWallpaper",
+                             "mkWPCentered",
+                             "mkWPTiled",
+                             "mkWPStretched"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "files/JpegAssociation.h"
+#include "files/RecordingDesktop.h"
 #include "files/Wallpaper.h"
+#include "foundation/FileFixtures.h"
 #include "foundation/SettingsFile.h"
 #include "imaging/ui/PictureView.h"
 #include "library/ui/QCheckThumbGrid.h"
@@ -12,8 +14,6 @@
 #include "shell/ui/MainUnit.h"
 #include "shell/ui/OptionsUnit.h"
 #include "shell/ui/uStartUp.h"
-#include "foundation/FileFixtures.h"
-#include "files/RecordingDesktop.h"
 #include "support/ScriptedMessages.h"
 
 #include <QAction>
@@ -115,8 +115,9 @@ protected:
         places = AssociationPlaces::current();
         QDir(places.applicationsFolder).removeRecursively();
         QFile::remove(places.mimeappsList());
-        ASSERT_TRUE(writeFileMakingFolder(places.applicationsFolder + "viewer.desktop",
-                             "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\n"));
+        ASSERT_TRUE(writeFileMakingFolder(
+            places.applicationsFolder + "viewer.desktop",
+            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\n"));
         ASSERT_TRUE(test::WriteColourPictures(pictures.path(), 3));
     }
     void TearDown() override {
@@ -268,8 +269,8 @@ TEST_F(Preferences, TheAssociationChangesOnlyWhenItsBoxWasClicked) {
     EXPECT_EQ(readFile(places.mimeappsList()),
               "[Default Applications]\nimage/jpeg=PalvoSenderJPEG.desktop\n");
     const QByteArray entry = readFile(places.applicationsFolder + "PalvoSenderJPEG.desktop");
-    EXPECT_TRUE(entry.contains("\nExec=" + QCoreApplication::applicationFilePath().toUtf8() +
-                               " %f\n"));
+    EXPECT_TRUE(
+        entry.contains("\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + " %f\n"));
     {
         TdlgOptions dlg(*w);
         EXPECT_TRUE(dlg.chkJPEGAssociation->isChecked());
@@ -336,9 +337,8 @@ TEST_F(Preferences, ExtensionsAndDisplayQualityApplyAtOnce) {
     dlg.cbxDisplayQuality->setCurrentIndex(2);
     // The grid follows when OK is pressed, before the settings are written.
     bool shownFirst = false;
-    QObject::connect(&dlg, &QDialog::accepted, [&] {
-        shownFirst = !w->ThumbGrid->HideFileExtensions;
-    });
+    QObject::connect(&dlg, &QDialog::accepted,
+                     [&] { shownFirst = !w->ThumbGrid->HideFileExtensions; });
     dlg.btnOK->click();
     EXPECT_TRUE(shownFirst);
     EXPECT_FALSE(w->ThumbGrid->HideFileExtensions);
@@ -398,8 +398,8 @@ TEST_F(Preferences, TheGuideStepsThroughItsFourPages) {
         EXPECT_FALSE(guide.browser->toPlainText().trimmed().isEmpty()) << s.page;
     };
     expectState({1, false, true, false});
-    for (const State& s : {State{2, true, true, false}, State{3, true, true, false},
-                           State{4, true, false, true}}) {
+    for (const State& s :
+         {State{2, true, true, false}, State{3, true, true, false}, State{4, true, false, true}}) {
         guide.btnNext->click();
         expectState(s);
     }
@@ -426,9 +426,8 @@ TEST_F(Preferences, AGuideThatCannotBeLoadedOrPrintedSaysSo) {
 }
 
 TEST_F(Preferences, UntickingTheGuideAtStartupHoldsForTheNextStart) {
-    ASSERT_TRUE(copyProgramFiles(program.path(),
-                                 {"quickstart_1.html", "quickstart_2.html", "quickstart_3.html",
-                                  "quickstart_4.html"}));
+    ASSERT_TRUE(copyProgramFiles(program.path(), {"quickstart_1.html", "quickstart_2.html",
+                                                  "quickstart_3.html", "quickstart_4.html"}));
     options.quickStartAtFirstIdle = true;
     {
         WhenModal<TdlgStartUp> guide([](TdlgStartUp* dialog) {
@@ -477,8 +476,7 @@ TEST_F(Preferences, APictureOpenedAtStartStaysOnShowAfterTheGuide) {
     EXPECT_EQ(guide.seen, 1);
     EXPECT_EQ(w->CurrentFile(), pic(2));
     EXPECT_EQ(w->viewer().view().image().size(), QSize(320, 240));
-    EXPECT_EQ(w->viewer().view().image().pixelColor(160, 120),
-              QImage(pic(2)).pixelColor(160, 120));
+    EXPECT_EQ(w->viewer().view().image().pixelColor(160, 120), QImage(pic(2)).pixelColor(160, 120));
 }
 
 TEST_F(Preferences, HelpWithoutItsPagesNamesTheMissingFolder) {
@@ -522,9 +520,10 @@ TEST_F(Preferences, HelpOpensAtItsTopicInItsOwnWindow) {
 }
 
 TEST_F(Preferences, WebLinksAndTheirMissingAddress) {
-    ASSERT_TRUE(writeFileMakingFolder(program.path() + "/QUpload.dat",
-                         "[General]\r\nWEBSITE_GENERAL=\r\nWEBSITE_SIGNUP=signup.example.org/new\r\n"
-                         "WEBSITE_SUPPORT=HTTPS://help.example.org/care\r\n"));
+    ASSERT_TRUE(writeFileMakingFolder(
+        program.path() + "/QUpload.dat",
+        "[General]\r\nWEBSITE_GENERAL=\r\nWEBSITE_SIGNUP=signup.example.org/new\r\n"
+        "WEBSITE_SUPPORT=HTTPS://help.example.org/care\r\n"));
     BrowserRecorder browser;
     start();
     w->mkVisit->trigger();
@@ -539,8 +538,8 @@ TEST_F(Preferences, WebLinksAndTheirMissingAddress) {
 
     w->mkSignUp->trigger();
     w->mkHelpCenter->trigger();
-    EXPECT_EQ(browser.opened, (QStringList{"http://signup.example.org/new",
-                                           "https://help.example.org/care"}));
+    EXPECT_EQ(browser.opened,
+              (QStringList{"http://signup.example.org/new", "https://help.example.org/care"}));
     EXPECT_EQ(messages.shown.size(), 1);
 }
 
@@ -557,10 +556,9 @@ TEST_F(Preferences, AnUpdateThatMustBeInstalledEndsTheProgram) {
 TEST_F(Preferences, TheWallpaperReachesTheDesktopInEachStyle) {
     start();
     const QString file = options.folders->dataFolder + "PalvoWP.bmp";
-    const std::pair<QAction*, int> styles[] = {
-        {w->mkWPCentered, int(WallpaperStyle::Centred)},
-        {w->mkWPTiled, int(WallpaperStyle::Tiled)},
-        {w->mkWPStretched, int(WallpaperStyle::Stretched)}};
+    const std::pair<QAction*, int> styles[] = {{w->mkWPCentered, int(WallpaperStyle::Centred)},
+                                               {w->mkWPTiled, int(WallpaperStyle::Tiled)},
+                                               {w->mkWPStretched, int(WallpaperStyle::Stretched)}};
     for (const auto& [item, style] : styles) {
         w->runMenuCommand(item);
         EXPECT_EQ(desktop->calls.last(), QStringLiteral("%1 %2").arg(file).arg(style));
@@ -584,7 +582,7 @@ TEST_F(Preferences, TheWallpaperReachesTheDesktopInEachStyle) {
 
 TEST_F(Preferences, UninstallGivesTheAssociationBack) {
     ASSERT_TRUE(writeFileMakingFolder(places.mimeappsList(), "[Default Applications]\n"
-                                                "image/jpeg=viewer.desktop\n"));
+                                                             "image/jpeg=viewer.desktop\n"));
     ProgramEntry entry{QCoreApplication::applicationFilePath(), "image-jpeg"};
     ASSERT_TRUE(SetAssociationInfo(true, "viewer.desktop", entry, places));
     ASSERT_EQ(GetAltViewer(".jpg", places), (AltViewer{true, "viewer.desktop"}));
@@ -595,7 +593,7 @@ TEST_F(Preferences, UninstallGivesTheAssociationBack) {
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(w->terminatePending());
     EXPECT_EQ(readFile(places.mimeappsList()), "[Default Applications]\n"
-                                              "image/jpeg=viewer.desktop\n");
+                                               "image/jpeg=viewer.desktop\n");
     EXPECT_FALSE(QFile::exists(settingsPath()));
 }
 

@@ -24,8 +24,7 @@ QToolButton* NavigationButton(QWidget* parent, const char* name, const QString& 
 
 } // namespace
 
-THelpWindow::THelpWindow(QWidget* owner, const QString& programName)
-    : QWidget(owner, Qt::Window) {
+THelpWindow::THelpWindow(QWidget* owner, const QString& programName) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(programName + QStringLiteral(" Help"));
     resize(780, 600);
@@ -76,10 +75,9 @@ void DisplayHelp(QWidget* owner, const QString& helpFolder, const QString& topic
         return;
     }
     QWidget* window = owner ? owner->window() : nullptr;
-    THelpWindow* help =
-        window ? window->findChild<THelpWindow*>(QStringLiteral("HelpWindow"),
-                                                 Qt::FindDirectChildrenOnly)
-               : nullptr;
+    THelpWindow* help = window ? window->findChild<THelpWindow*>(QStringLiteral("HelpWindow"),
+                                                                 Qt::FindDirectChildrenOnly)
+                               : nullptr;
     if (!help) {
         help = new THelpWindow(window, programName);
         if (!window)

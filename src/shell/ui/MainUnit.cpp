@@ -244,7 +244,8 @@ void TfrmMain::Setup() {
                             QStringLiteral("Calling Directshow with ") + args.first());
             directshow(args.first());
         } else if (first == StartArgument::Camera) {
-            CameraParameter(args.value(0), args.value(1), useAppforCameraInMemory_, &pendingCamera_);
+            CameraParameter(args.value(0), args.value(1), useAppforCameraInMemory_,
+                            &pendingCamera_);
         }
         if (first == StartArgument::None || first == StartArgument::Debug)
             pgcModesChange();

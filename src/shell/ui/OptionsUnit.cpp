@@ -89,8 +89,8 @@ QWidget* TdlgOptions::ImageSettingsTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
 
-    auto* display = Named(new QGroupBox(QStringLiteral("Initial Picture Display"), page),
-                          "rgInitialDisplay");
+    auto* display =
+        Named(new QGroupBox(QStringLiteral("Initial Picture Display"), page), "rgInitialDisplay");
     auto* displayLayout = new QVBoxLayout(display);
     rbReceiverView = Named(
         new QRadioButton(QStringLiteral("Show picture as it will appear in a Palvo Receiver")),
@@ -106,9 +106,8 @@ QWidget* TdlgOptions::ImageSettingsTab() {
     rbAskQuality = Named(
         new QRadioButton(QStringLiteral("Ask me to specify JPEG quality setting on file saving")),
         "rbAskQuality");
-    rbDefaultQuality =
-        Named(new QRadioButton(QStringLiteral("Do not ask me - always default to:")),
-              "rbDefaultQuality");
+    rbDefaultQuality = Named(new QRadioButton(QStringLiteral("Do not ask me - always default to:")),
+                             "rbDefaultQuality");
     edtQuality = Named(new QLineEdit, "edtQuality");
     edtQuality->setReadOnly(true);
     edtQuality->setMaximumWidth(40);
@@ -117,9 +116,9 @@ QWidget* TdlgOptions::ImageSettingsTab() {
     trkQuality->setRange(1, 100);
     lblLowQuality = Named(new QLabel(QStringLiteral("Low quality")), "lblLowQuality");
     lblHighQuality = Named(new QLabel(QStringLiteral("High quality")), "lblHighQuality");
-    chkJPEGAssociation = Named(
-        new QCheckBox(QStringLiteral("Make Palvo Sender the default application for JPEG pictures")),
-        "chkJPEGAssociation");
+    chkJPEGAssociation = Named(new QCheckBox(QStringLiteral(
+                                   "Make Palvo Sender the default application for JPEG pictures")),
+                               "chkJPEGAssociation");
     chkJPEGAssociation->setToolTip(QStringLiteral(
         "Open all JPEG pictures in this application when they are double-clicked in the file "
         "manager"));
@@ -199,8 +198,8 @@ QWidget* TdlgOptions::OtherSettingsTab() {
     cacheRow->addStretch();
     layout->addLayout(cacheRow);
 
-    auto* edits = Named(new QGroupBox(QStringLiteral("When performing picture edits"), page),
-                        "rgPalvoSave");
+    auto* edits =
+        Named(new QGroupBox(QStringLiteral("When performing picture edits"), page), "rgPalvoSave");
     auto* editsLayout = new QVBoxLayout(edits);
     const QString rules[3] = {
         QStringLiteral("Always allow saving over the original picture"),
@@ -219,9 +218,9 @@ QWidget* TdlgOptions::OtherSettingsTab() {
 QWidget* TdlgOptions::MoreTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    chkUseAppforCamera = Named(
-        new QCheckBox(QStringLiteral("Open Palvo Sender when a camera is connected")),
-        "chkUseAppforCamera");
+    chkUseAppforCamera =
+        Named(new QCheckBox(QStringLiteral("Open Palvo Sender when a camera is connected")),
+              "chkUseAppforCamera");
     chkAutomaticCameraDownload =
         Named(new QCheckBox(QStringLiteral("Copy pictures to my computer automatically")),
               "chkAutomaticCameraDownload");
@@ -231,10 +230,9 @@ QWidget* TdlgOptions::MoreTab() {
         Named(new QCheckBox(QStringLiteral("Start in the folder shown last")),
               "chkStartUpDirectorySaveLast");
     edtStartUpDirectory = Named(new QLineEdit, "edtStartUpDirectory");
-    for (QWidget* w : std::initializer_list<QWidget*>{chkUseAppforCamera, chkAutomaticCameraDownload,
-                                                      chkConfirmDeleteFile,
-                                                      chkStartUpDirectorySaveLast,
-                                                      edtStartUpDirectory})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             chkUseAppforCamera, chkAutomaticCameraDownload, chkConfirmDeleteFile,
+             chkStartUpDirectorySaveLast, edtStartUpDirectory})
         layout->addWidget(w);
     layout->addStretch();
     return page;
@@ -249,8 +247,7 @@ void TdlgOptions::FillOptions() {
     Settings& s = main_.settings();
     const QString program = s.programName();
     // The camera switch comes from the settings key itself.
-    const bool camera =
-        TextToBool(ReadRegValue(program, QStringLiteral("UseAppforCamera")), true);
+    const bool camera = TextToBool(ReadRegValue(program, QStringLiteral("UseAppforCamera")), true);
     main_.setUseAppforCameraInMemory(camera);
     chkUseAppforCamera->setChecked(camera);
     chkAutomaticCameraDownload->setChecked(s.AutomaticCameraDownload && camera);
@@ -312,9 +309,9 @@ void TdlgOptions::btnClearCacheClick() {
 }
 
 void TdlgOptions::btnBrowseClick() {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Please select a directory"), edtWorkFolder->text(),
-        QFileDialog::ShowDirsOnly);
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Please select a directory"),
+                                          edtWorkFolder->text(), QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         edtWorkFolder->setText(QDir::fromNativeSeparators(folder).endsWith(QLatin1Char('/'))
                                    ? folder
@@ -351,8 +348,8 @@ void TdlgOptions::btnOKClick() {
         qMessageDlg(e.message(), MsgType::Warning, mbOK);
     }
     if (associationChanged_)
-        SetAssociationInfo(chkJPEGAssociation->isChecked(), previousViewer_,
-                           main_.programEntry(), AssociationPlaces::current());
+        SetAssociationInfo(chkJPEGAssociation->isChecked(), previousViewer_, main_.programEntry(),
+                           AssociationPlaces::current());
     s.Shrink = rbReceiverView->isChecked();
     for (int i = 0; i < 3; ++i)
         if (rbPalvoSave[i]->isChecked())

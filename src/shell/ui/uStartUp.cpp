@@ -46,8 +46,8 @@ TdlgStartUp::TdlgStartUp(Settings& settings, QString programFolder, QWidget* par
     heading.setPointSize(heading.pointSize() + 6);
     heading.setBold(true);
     lblHeading->setFont(heading);
-    lblSubHeading = new QLabel(
-        QStringLiteral("Click through these instructions with the Next button."), this);
+    lblSubHeading =
+        new QLabel(QStringLiteral("Click through these instructions with the Next button."), this);
     lblSubHeading->setObjectName(QStringLiteral("lblSubHeading"));
     layout->addWidget(lblHeading);
     layout->addWidget(lblSubHeading);
