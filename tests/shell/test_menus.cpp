@@ -105,7 +105,9 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
         {w->Popfilemenu,
          {"mkGetPhotos|&Get Pictures...\tCtrl+O", "-", "mkSave|&Save\tCtrl+S",
           "mkSaveAs|Save &as...\tCtrl+Shift+S", "mksavetoupload|Save to Upload", "-",
-          "mkFileInfo|Picture Info\tAlt+Enter", "-", "mkExit|E&xit\tAlt+F4"}},
+          "mkFileInfo|Picture Info\tAlt+Enter", "mkSetImageasWallpaper>Set picture as wallpaper",
+          "  mkWPCentered|Centered within screen", "  mkWPTiled|Tiled",
+          "  mkWPStretched|Stretched to fit screen", "-", "mkExit|E&xit\tAlt+F4"}},
         {w->mnuEdit,
          {"mkUndo|Undo\tCtrl+Z", "mkRedo|Redo", "mkClipboard|&Copy\tCtrl+C",
           "mkPaste|&Paste\tCtrl+V", "-", "mkSelectAll|Select All\tCtrl+A",
@@ -259,12 +261,10 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
 
 TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     const char* later[] = {
-        "mkFileInfo",        "mkPreferences",   "mkPalvoCrop",      "mkFreeCrop",
-        "mkPostcardLeft",    "mkPostcardRight", "mkCaptionTop",     "mkCaptionBottom",
-        "mkPalvoStationery", "mkPalvoHolidays", "mkPalvoOccasions", "mkDownloadStat",
-        "mkBackgroundColor", "mkSignUp",        "mkVisit",          "Contents1",
-        "mkQuickStart",      "mkHelpCenter",    "mkCheckUpdate",    "mkRename",
-        "mkFileDescription", "pukPalvoCrop",    "pukFreecrop",
+        "mkFileInfo",        "mkPalvoCrop",       "mkFreeCrop",        "mkPostcardLeft",
+        "mkPostcardRight",   "mkCaptionTop",      "mkCaptionBottom",   "mkPalvoStationery",
+        "mkPalvoHolidays",   "mkPalvoOccasions",  "mkDownloadStat",    "mkBackgroundColor",
+        "mkRename",          "mkFileDescription", "pukPalvoCrop",      "pukFreecrop",
     };
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
@@ -283,7 +283,9 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
         EXPECT_EQ(turn->isEnabled(), w->btnFreeCrop->isEnabled());
     for (const char* name :
          {"mkGetPhotos", "mkExit", "mkSelectAll", "mkZoomIn", "mkZoomOut", "mkUpload", "mkAbout",
-          "pukZoomIn", "pukZoomOut", "mkSaveAs", "mksavetoupload", "mkClipboard", "mkPaste",
+          "pukZoomIn", "pukZoomOut", "mkPreferences", "mkSignUp", "mkVisit", "Contents1",
+          "mkQuickStart", "mkHelpCenter", "mkCheckUpdate", "mkSetImageasWallpaper", "mkWPCentered",
+          "mkWPTiled", "mkWPStretched", "mkSaveAs", "mksavetoupload", "mkClipboard", "mkPaste",
           "mkQuickFix", "mkRedEye", "Rotateleft1", "pukrotate90", "Quickfix1", "pukredeye"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
@@ -472,8 +474,6 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
     } keys[] = {{Qt::Key_I, Qt::ControlModifier},
-                {Qt::Key_H, Qt::ControlModifier},
-                {Qt::Key_F1, Qt::NoModifier},
                 {Qt::Key_F2, Qt::NoModifier},
                 {Qt::Key_F2, Qt::AltModifier}};
     for (const auto& k : keys) {

@@ -87,6 +87,11 @@ void TfrmMain::CreateMenus() {
     Popfilemenu->addSeparator();
     mkFileInfo = Item(Popfilemenu, "mkFileInfo", QStringLiteral("Picture Info"),
                       QStringLiteral("Alt+Enter"));
+    QMenu* wallpaper = Submenu(Popfilemenu, "mkSetImageasWallpaper",
+                               QStringLiteral("Set picture as wallpaper"), &mkSetImageasWallpaper);
+    mkWPCentered = Item(wallpaper, "mkWPCentered", QStringLiteral("Centered within screen"));
+    mkWPTiled = Item(wallpaper, "mkWPTiled", QStringLiteral("Tiled"));
+    mkWPStretched = Item(wallpaper, "mkWPStretched", QStringLiteral("Stretched to fit screen"));
     Popfilemenu->addSeparator();
     mkExit = Item(Popfilemenu, "mkExit", QStringLiteral("E&xit"), QStringLiteral("Alt+F4"));
 
@@ -212,13 +217,13 @@ void TfrmMain::CreateMenus() {
             btnPalvoCrop->setChecked(false);
     });
 
+    connectHelpCommands();
     markLaterCommands();
 }
 
 // One line for each command that later work brings.
 void TfrmMain::markLaterCommands() {
     markNotAvailable({mkFileInfo, mkFileDescription, btnFileInfo}); // picture information
-    markNotAvailable({mkPreferences});                              // preferences
     markNotAvailable(
         {mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop, btnFreeCrop}); // crop
     markNotAvailable({btnAddText});                                           // add text
@@ -227,12 +232,6 @@ void TfrmMain::markLaterCommands() {
     markNotAvailable({mkPalvoStationery, mkPalvoHolidays, mkPalvoOccasions}); // stationery folders
     markNotAvailable({mkDownloadStat});                                       // download
     markNotAvailable({mkBackgroundColor});                                    // background colour
-    markNotAvailable({mkSignUp});                                             // sign up
-    markNotAvailable({mkVisit});                                              // visit
-    markNotAvailable({Contents1});                                            // user's guide
-    markNotAvailable({mkQuickStart});                                         // quick-start guide
-    markNotAvailable({mkHelpCenter});                                         // help center
-    markNotAvailable({mkCheckUpdate});                                        // check for updates
     markNotAvailable({mkRename, btnRename});                                  // rename
 }
 
@@ -285,6 +284,8 @@ void TfrmMain::MenuImageClick() {
     setEnabledUnlessNotAvailable(mkSave, out.save);
     for (QAction* item : {mkSaveAs, mksavetoupload, mkFileInfo})
         setEnabledUnlessNotAvailable(item, out.saveAs);
+    setEnabledUnlessNotAvailable(mkSetImageasWallpaper,
+                                 in.pictureCurrent && !in.loading && !viewer_->view().isEmpty());
 }
 
 void TfrmMain::mnuEditClick() {
