@@ -150,6 +150,16 @@ TEST_F(Editing, EditsUndoAndRedoByTheKeysAndTheCaptionsFollow) {
     EXPECT_NE(w->viewer().view().image(), turned); // fixed again
     EXPECT_EQ(w->undoState().redoCount, 0);
     EXPECT_NE(before.size(), turned.size());
+
+    // Ctrl+C copies the picture, Ctrl+S saves it over its file.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(w->ThumbGrid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(240, 320));
+    QTest::keyClick(w->ThumbGrid, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(w->Changed());
+    EXPECT_EQ(decoded(pic(1)).size(), QSize(240, 320));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(Editing, AFixedPictureTurnedIsEncodedAtTheQualityTheUserChooses) {
