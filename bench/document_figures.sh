@@ -7,6 +7,8 @@
 #    peak memory, in a process of its own.
 # 3. A lossless right turn file to file as a whole command, in turn with
 #    jpegtran -rotate 90 -copy all on the same file.
+# 4. The main window's longest event-loop stall while the photo is turned,
+#    Quick-Fixed and saved (the long steps run off the window's thread).
 set -euo pipefail
 build=${1:-build}
 export PALVO_BENCH_DIR=${PALVO_BENCH_DIR:-${TMPDIR:-/tmp}/palvo-bench}
@@ -28,3 +30,7 @@ for i in 1 2 3 4 5; do
   /usr/bin/time -f "jpegtran %e s wall, %U+%S s cpu, %M KB peak" \
     jpegtran -rotate 90 -copy all -outfile "$PALVO_BENCH_DIR/turned_jpegtran.jpg" "$photo"
 done
+
+echo
+echo "== the window's longest event-loop stall: turn, Quick Fix, turn, save =="
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_window_stall"

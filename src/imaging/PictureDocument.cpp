@@ -242,13 +242,16 @@ SaveResult PictureDocument::save(int quality) {
 
 SaveResult PictureDocument::saveAs(const QString& target, int quality) {
     const SaveResult result = writeTo(target, quality);
-    if (result == SaveResult::Saved) {
-        QFile::remove(pendingSaveFile());
-        fileName_ = target;
-        state_.Untitled = false;
-        SetImageChanged(false, false, true);
-    }
+    if (result == SaveResult::Saved)
+        savedAs(target);
     return result;
+}
+
+void PictureDocument::savedAs(const QString& target) {
+    QFile::remove(pendingSaveFile());
+    fileName_ = target;
+    state_.Untitled = false;
+    SetImageChanged(false, false, true);
 }
 
 RotateResult rotateFileInPlace(TIEFunctions& functions, const QString& fileName, bool clockwise) {

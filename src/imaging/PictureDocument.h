@@ -139,6 +139,9 @@ public:
     // complete new one); on success it is the picture's file, no longer
     // untitled, and unchanged.
     SaveResult saveAs(const QString& target, int quality);
+    // The picture has been written to target (by writeTo): target is its
+    // file from now on, it is no longer untitled, and it is unchanged.
+    void savedAs(const QString& target);
 
 private:
     void restart(const QString& fileName, const TImageIO& io, bool untitled);

@@ -1,5 +1,6 @@
 #include "imaging/PictureEdits.h"
 
+#include "foundation/QRoutine.h"
 #include "imaging/HistogramLibrary.h"
 
 #include <algorithm>
@@ -54,6 +55,29 @@ QImage removeRedEye(const QImage& picture, const RedEyeParams& params) {
         }
     }
     return result;
+}
+
+QRect redEyeFirstSquare(QSize drawnSize, double zoomPercent, QPoint scrollOffset) {
+    const int zoom = std::max(1, int(zoomPercent));
+    const int visibleWidth = drawnSize.width() * 100 / zoom;
+    const int visibleHeight = drawnSize.height() * 100 / zoom;
+    const int side = std::max(10, RoundHalfEven(std::min(visibleWidth, visibleHeight) * 0.1));
+    const int left = int(visibleWidth * 0.3) + scrollOffset.x() * 100 / zoom;
+    const int top = int(visibleHeight * 0.4) + scrollOffset.y() * 100 / zoom;
+    return {left, top, side, side};
+}
+
+QRect keepInsidePicture(const QRect& square, QSize pictureSize) {
+    QRect moved = square;
+    if (moved.right() >= pictureSize.width())
+        moved.moveRight(pictureSize.width() - 1);
+    if (moved.left() < 0)
+        moved.moveLeft(0);
+    if (moved.bottom() >= pictureSize.height())
+        moved.moveBottom(pictureSize.height() - 1);
+    if (moved.top() < 0)
+        moved.moveTop(0);
+    return moved;
 }
 
 } // namespace palvo

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 
 namespace palvo {
 
@@ -31,5 +33,16 @@ struct RedEyeParams {
 // to 0 at the ellipse) times the redness ramp (0 up to r = 1.5 x max(g, b),
 // reaching 1 at r = 2 x max(g, b) + 16).
 [[nodiscard]] double redEyeStrength(const QRect& area, int x, int y, int r, int g, int b);
+
+// The red-eye tool's first square, in picture pixels, for a view drawing the
+// picture at zoomPercent (truncated to a whole percent) with drawnSize of it
+// visible, scrolled by scrollOffset view pixels: a tenth of the smaller
+// visible side (at least 10), 30 % across and 40 % down the visible part.
+[[nodiscard]] QRect redEyeFirstSquare(QSize drawnSize, double zoomPercent, QPoint scrollOffset);
+
+// A square let go partly outside the picture is moved back inside, keeping
+// its size: from beyond the right or bottom edge first, then from before the
+// left or top edge.
+[[nodiscard]] QRect keepInsidePicture(const QRect& square, QSize pictureSize);
 
 } // namespace palvo

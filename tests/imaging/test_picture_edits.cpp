@@ -153,3 +153,44 @@ TEST(RedEye, AreaBeyondThePictureIsClippedAndAnEmptyAreaChangesNothing) {
     EXPECT_EQ(removeRedEye(picture, {QRect()}), picture);
     EXPECT_EQ(removeRedEye(picture, {QRect(-50, -50, 10, 10)}), picture);
 }
+
+TEST(RedEye, FirstSquareFromTheVisiblePartOfThePicture) {
+    const struct {
+        QSize drawn;
+        double zoom;
+        QPoint scroll;
+        QRect square;
+    } cases[] = {
+        // 800 x 600 shown whole at 100 %: a tenth of 600, at 30 % and 40 %.
+        {{800, 600}, 100, {0, 0}, {240, 240, 60, 60}},
+        // Half size: the visible picture pixels count, not the view's.
+        {{400, 300}, 50, {0, 0}, {240, 240, 60, 60}},
+        // A zoom of 66.7 % counts as 66 %: 500 x 400 drawn is 757 x 606.
+        {{500, 400}, 66.7, {0, 0}, {227, 242, 61, 61}},
+        // Scrolled 100 x 50 view pixels at 200 %: 50 x 25 picture pixels on.
+        {{600, 400}, 200, {100, 50}, {140, 105, 20, 20}},
+        // Never smaller than 10; 0.1 x 75 = 7.5 would be 8.
+        {{75, 90}, 100, {0, 0}, {22, 36, 10, 10}},
+        // 125 x 0.1 = 12.5 rounds to the even 12.
+        {{125, 200}, 100, {0, 0}, {37, 80, 12, 12}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(redEyeFirstSquare(c.drawn, c.zoom, c.scroll), c.square)
+            << c.drawn.width() << "x" << c.drawn.height() << " at " << c.zoom;
+}
+
+TEST(RedEye, ASquareLetGoOutsideMovesBackInKeepingItsSize) {
+    const QSize picture(100, 80);
+    const struct {
+        QRect released;
+        QRect kept;
+    } cases[] = {
+        {{10, 10, 20, 20}, {10, 10, 20, 20}}, // inside: unchanged
+        {{90, 10, 20, 20}, {80, 10, 20, 20}}, // beyond the right edge
+        {{-5, 70, 20, 20}, {0, 60, 20, 20}},  // before the left, below the bottom
+        {{10, -8, 20, 20}, {10, 0, 20, 20}},  // above the top
+        {{0, 0, 120, 20}, {0, 0, 120, 20}},   // wider than the picture: starts at 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keepInsidePicture(c.released, picture), c.kept) << c.released.x();
+}

@@ -1,3 +1,4 @@
+#include "imaging/PictureDocument.h"
 #include "imaging/ViewerGeometry.h"
 #include "imaging/ui/PictureView.h"
 #include "imaging/ui/PictureViewer.h"
@@ -110,7 +111,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         holder.resize(1200, 900);
         settings.PalvoBackgroundColor = clRed;
-        viewer = std::make_unique<PictureViewer>(host, settings, config, &holder);
+        viewer = std::make_unique<PictureViewer>(host, settings, config, document, &holder);
         host.viewer = viewer.get();
         holder.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
@@ -142,6 +143,9 @@ protected:
     ServiceConfig config;
     FakeHost host;
     test::ScriptedMessages messages;
+    TIEFunctions functions;
+    QTemporaryDir cache;
+    PictureDocument document{functions, cache.path()};
     std::unique_ptr<PictureViewer> viewer;
 };
 

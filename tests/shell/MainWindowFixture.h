@@ -10,14 +10,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 namespace palvo::test {
 
 // Options for a first start: no settings and no lists yet, the given program
 // folder (without an upload library) and start folder, a 1280 × 1024
-// screen, full colour and no splash wait.
+// screen, full colour, no splash wait and no quick-start guide.
 inline StartOptions FirstStartOptions(const QString& programFolder, const QString& picturesFolder) {
     QFile::remove(SettingsFile::pathFor(QStringLiteral("Palvo Sender")));
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -28,7 +31,20 @@ inline StartOptions FirstStartOptions(const QString& programFolder, const QStrin
     options.screenSize = QSize(1280, 1024);
     options.colourDepth = 24;
     options.uploadLibraryPath = programFolder + QStringLiteral("/libQUpload.so"); // not there
+    // The quick-start guide has tests of its own.
+    options.quickStartAtFirstIdle = false;
     return options;
+}
+
+// A main window started with the options and shown, its start-up run to its
+// end (null when it did not end in time).
+inline std::unique_ptr<TfrmMain> StartMainWindow(const StartOptions& options) {
+    auto window = std::make_unique<TfrmMain>(options);
+    QSignalSpy finished(window.get(), &TfrmMain::setupFinished);
+    window->show();
+    if (!finished.wait(10000))
+        return nullptr;
+    return window;
 }
 
 // Writes count plain 320 × 240 JPEGs pic1.jpg, pic2.jpg, ... into folder,

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "controls/ui/InputDialog.h"
 #include "foundation/DebugLog.h"
 #include "imaging/ui/PictureViewer.h"
 #include "shell/ui/MessageWindows.h"
 #include "shell/ui/ProgressDisplay.h"
 #include "shell/ui/Splash.h"
+#include "support/DialogAnswers.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -213,4 +216,27 @@ TEST(Splash, StartingIsWrittenByTheSplashNotIntoTheSharedPicture) {
     EXPECT_GT(changed(splash, band), 0);
     TAboutBox about("Palvo Sender", path);
     EXPECT_EQ(changed(about, band), 0);
+}
+
+TEST(InputDialog, EnterFinishesWithTheTextAndEscapeLeavesItAlone) {
+    test::DialogAnswers dialogs;
+    dialogs.answer("dlgInput", [](QDialog& d) {
+        auto& input = static_cast<TdlgInput&>(d);
+        EXPECT_EQ(input.windowTitle(), "Rename Picture");
+        EXPECT_EQ(input.lblPrompt->text(), "Enter the new name for this picture");
+        EXPECT_EQ(input.edtInput->text(), "beach");
+        QTest::keyClicks(input.edtInput, "harbour"); // replaces the selected text
+        QTest::keyClick(input.edtInput, Qt::Key_Return);
+    });
+    QString text = "beach";
+    EXPECT_TRUE(QInputDialog("Rename Picture", "Enter the new name for this picture", text));
+    EXPECT_EQ(text, "harbour");
+
+    dialogs.answer("dlgInput", [](QDialog& d) {
+        auto& input = static_cast<TdlgInput&>(d);
+        QTest::keyClicks(input.edtInput, "x");
+        QTest::keyClick(input.edtInput, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(QInputDialog("Rename Picture", "Enter the new name for this picture", text));
+    EXPECT_EQ(text, "harbour");
 }

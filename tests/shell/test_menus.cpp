@@ -105,7 +105,9 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
         {w->Popfilemenu,
          {"mkGetPhotos|&Get Pictures...\tCtrl+O", "-", "mkSave|&Save\tCtrl+S",
           "mkSaveAs|Save &as...\tCtrl+Shift+S", "mksavetoupload|Save to Upload", "-",
-          "mkFileInfo|Picture Info\tAlt+Enter", "mkPrint|&Print\tCtrl+P", "-",
+          "mkFileInfo|Picture Info\tAlt+Enter", "mkPrint|&Print\tCtrl+P",
+          "mkSetImageasWallpaper>Set picture as wallpaper", "  mkWPCentered|Centered within screen",
+          "  mkWPTiled|Tiled", "  mkWPStretched|Stretched to fit screen", "-",
           "mkExit|E&xit\tAlt+F4"}},
         {w->mnuEdit,
          {"mkUndo|Undo\tCtrl+Z", "mkRedo|Redo", "mkClipboard|&Copy\tCtrl+C",
@@ -218,25 +220,27 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
     EXPECT_EQ(w->mkRedo->text(), "Redo");
     w->mnuEdit->hide();
 
-    // The captions follow the undo history.
-    w->setUndoState({2, "Crop", 1, "Quick Fix", false});
+    // The captions follow the undo history: a turn, a Quick Fix, one undo.
+    w->btnrotate90->click();
+    w->btnQuickFix->click();
+    ASSERT_TRUE(settle());
+    w->runMenuCommand(w->mkUndo);
     w->mnuEdit->popup(QPoint(10, 10));
-    EXPECT_EQ(w->mkUndo->text(), "Undo Crop\tCtrl+Z");
+    EXPECT_EQ(w->mkUndo->text(), "Undo Rotate\tCtrl+Z");
     EXPECT_EQ(w->mkRedo->text(), "Redo Quick Fix");
-    // ... but a command that is not there yet stays disabled whatever its rule says.
-    EXPECT_FALSE(w->mkUndo->isEnabled());
-    EXPECT_FALSE(w->mkRedo->isEnabled());
+    EXPECT_TRUE(w->mkUndo->isEnabled());
+    EXPECT_TRUE(w->mkRedo->isEnabled());
     w->mnuEdit->hide();
 
     // Picture: the zoom item follows the zoom-in button and the view.
     w->popPhotoMenu->popup(QPoint(10, 10));
     EXPECT_TRUE(w->mkZoom->isEnabled());
-    EXPECT_FALSE(w->mkRotate->isEnabled()); // the rotate buttons are not there yet
-    EXPECT_FALSE(w->mkCrop->isEnabled());
+    EXPECT_TRUE(w->mkRotate->isEnabled());
+    EXPECT_FALSE(w->mkCrop->isEnabled()); // the crop buttons are not there yet
     w->popPhotoMenu->hide();
-    // File: "Save as" would be enabled with a current picture, but is not there yet.
+    // File: "Save as" with a current picture.
     w->Popfilemenu->popup(QPoint(10, 10));
-    EXPECT_FALSE(w->mkSaveAs->isEnabled());
+    EXPECT_TRUE(w->mkSaveAs->isEnabled());
     EXPECT_TRUE(w->mkGetPhotos->isEnabled());
     EXPECT_TRUE(w->mkExit->isEnabled());
     w->Popfilemenu->hide();
@@ -258,15 +262,10 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
 
 TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     const char* later[] = {
-        "mkSave",           "mkSaveAs",          "mksavetoupload",    "mkUndo",
-        "mkRedo",           "mkClipboard",       "mkPaste",           "mkPreferences",
-        "mkRotateLeft",     "mkRotateRight",     "mkPalvoCrop",       "mkFreeCrop",
-        "mkQuickFix",       "mkRedEye",          "mkPostcardLeft",    "mkPostcardRight",
+        "mkPalvoCrop",      "mkFreeCrop",        "mkPostcardLeft",    "mkPostcardRight",
         "mkCaptionTop",     "mkCaptionBottom",   "mkPalvoStationery", "mkPalvoHolidays",
-        "mkPalvoOccasions", "mkBackgroundColor", "mkSignUp",          "mkVisit",
-        "Contents1",        "mkQuickStart",      "mkHelpCenter",      "mkCheckUpdate",
-        "mkRename",         "Rotateleft1",       "pukrotate90",       "pukPalvoCrop",
-        "pukFreecrop",      "Quickfix1",         "pukredeye",
+        "mkPalvoOccasions", "mkBackgroundColor", "mkRename",          "pukPalvoCrop",
+        "pukFreecrop",
     };
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
@@ -280,25 +279,58 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
         EXPECT_FALSE(action->isEnabled()) << name;
         EXPECT_EQ(action->toolTip(), "Not available yet") << name;
     }
-    for (const char* name : {"mkGetPhotos", "mkExit", "mkSelectAll", "mkZoomIn", "mkZoomOut",
-                             "mkUpload", "mkAbout", "pukZoomIn", "pukZoomOut", "mkFileInfo",
-                             "mkFileDescription", "mkPrint", "MenuItem14", "mkDownloadStat"}) {
+    // The picture menu's turns follow the crop, which is not there yet.
+    for (QAction* turn : {w->mkRotateLeft, w->mkRotateRight})
+        EXPECT_EQ(turn->isEnabled(), w->btnFreeCrop->isEnabled());
+    for (const char* name : {"mkGetPhotos",
+                             "mkExit",
+                             "mkSelectAll",
+                             "mkZoomIn",
+                             "mkZoomOut",
+                             "mkUpload",
+                             "mkAbout",
+                             "pukZoomIn",
+                             "pukZoomOut",
+                             "mkPreferences",
+                             "mkSignUp",
+                             "mkVisit",
+                             "Contents1",
+                             "mkQuickStart",
+                             "mkHelpCenter",
+                             "mkCheckUpdate",
+                             "mkSetImageasWallpaper",
+                             "mkWPCentered",
+                             "mkWPTiled",
+                             "mkWPStretched",
+                             "mkSaveAs",
+                             "mksavetoupload",
+                             "mkClipboard",
+                             "mkPaste",
+                             "mkQuickFix",
+                             "mkRedEye",
+                             "Rotateleft1",
+                             "pukrotate90",
+                             "Quickfix1",
+                             "pukredeye",
+                             "mkFileInfo",
+                             "mkFileDescription",
+                             "mkPrint",
+                             "MenuItem14",
+                             "mkDownloadStat"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
         EXPECT_NE(action->toolTip(), "Not available yet") << name;
     }
 
-    // The toolbar: with a picture on show only the zoom and information
-    // buttons work.
-    for (QToolButton* b :
-         {w->btnrotate270, w->btnrotate90, w->btnPalvoCrop, w->btnFreeCrop, w->btnQuickFix,
-          w->btnredeye, w->btnAddText, w->btnRename, w->btndocrop, w->btnCancelCrop}) {
+    // The toolbar: with a picture on show the zoom, turn and fix buttons work.
+    for (QToolButton* b : {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText, w->btnRename}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), "Not available yet") << b->objectName().toStdString();
     }
-    EXPECT_TRUE(w->btnZoomIn2->isEnabled() && w->btnZoomOut->isEnabled());
-    EXPECT_TRUE(w->btnFileInfo->isEnabled());
+    for (QToolButton* b : {w->btnZoomIn2, w->btnZoomOut, w->btnrotate270, w->btnrotate90,
+                           w->btnQuickFix, w->btnredeye, w->btnFileInfo})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(w->btndocrop->isVisible() || w->btnCancelCrop->isVisible());
     EXPECT_FALSE(w->pnlCrop->isVisible() || w->pnlRedEye->isVisible());
     EXPECT_TRUE(w->lblZoom->isVisible());
@@ -470,13 +502,7 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-    } keys[] = {
-        {Qt::Key_S, Qt::ControlModifier}, {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
-        {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
-        {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier},
-        {Qt::Key_H, Qt::ControlModifier}, {Qt::Key_L, Qt::AltModifier},
-        {Qt::Key_R, Qt::AltModifier},     {Qt::Key_F1, Qt::NoModifier},
-        {Qt::Key_F2, Qt::NoModifier},     {Qt::Key_F2, Qt::AltModifier}};
+    } keys[] = {{Qt::Key_F2, Qt::NoModifier}, {Qt::Key_F2, Qt::AltModifier}};
     for (const auto& k : keys) {
         press(k.key, k.mods);
         ASSERT_TRUE(settle());

@@ -4,6 +4,7 @@
 #include "foundation/Messages.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
+#include "imaging/PictureDocument.h"
 #include "imaging/ViewerGeometry.h"
 #include "imaging/ui/PictureView.h"
 #include "library/FolderNavigation.h"
@@ -53,8 +54,10 @@ bool startsAsJpeg(const QString& fileName) {
 } // namespace
 
 PictureViewer::PictureViewer(ViewerHost& host, const Settings& settings,
-                             const ServiceConfig& config, QWidget* holder, QObject* parent)
-    : QObject(parent), host_(host), settings_(settings), config_(config), pnlImageHolder(holder) {
+                             const ServiceConfig& config, PictureDocument& document,
+                             QWidget* holder, QObject* parent)
+    : QObject(parent), host_(host), settings_(settings), config_(config), pnlImageHolder(holder),
+      document_(document) {
     pool_.setMaxThreadCount(2);
     setBackground(*holder, kHolderNormal);
     qpnlJustImage = new QFrame(holder);
@@ -246,9 +249,9 @@ void PictureViewer::loadFinished(quint64 generation, bool ok, const TImageIO& io
     const QString fileName = loadingFile_;
     try {
         if (ok) {
-            qimageIO = io;
+            document_.open(fileName, io);
             state.ImageInfo = io.Params;
-            Qimage->setImage(qimageIO.Bitmap);
+            Qimage->setImage(document_.picture());
             Qimage->setScrollOffset({0, 0});
             updateimagesize(false);
         } else {
@@ -256,7 +259,7 @@ void PictureViewer::loadFinished(quint64 generation, bool ok, const TImageIO& io
                             QStringLiteral("Error: ") +
                                 (error.isEmpty() ? QStringLiteral("Er") : error));
             host_.clearFileNameLabel();
-            qimageIO = TImageIO();
+            document_.close();
             Qimage->clear();
             state.LoadFailed = true;
             qMessageDlg(LoadStrFromRes(QStringLiteral("An error was encountered loading the file, "
@@ -289,7 +292,7 @@ void PictureViewer::QimageProgress() {
         return;
     // The decode still running on its thread is dropped when it ends.
     ++generation_;
-    qimageIO = TImageIO();
+    document_.close();
     Qimage->clear();
     endOfLoad();
 }
@@ -348,10 +351,19 @@ void PictureViewer::clearViewer() {
         state.LoadAborted = true;
         endOfLoad();
     }
-    qimageIO = TImageIO();
+    document_.close();
     Qimage->clear();
     Qimage->setToolTip(QString());
     state.ImageInfo = TImageProperties();
+    UpdatePalvoView();
+}
+
+void PictureViewer::showEdited(bool keepScroll) {
+    const QPoint scroll = Qimage->scrollOffset();
+    Qimage->setImage(document_.picture());
+    updateimagesize(false);
+    if (keepScroll)
+        Qimage->setScrollOffset(scroll);
     UpdatePalvoView();
 }
 

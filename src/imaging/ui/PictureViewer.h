@@ -20,6 +20,7 @@ class QWidget;
 
 namespace palvo {
 
+class PictureDocument;
 class PictureView;
 
 // What the picture viewer needs of the main window. TfrmMain implements it;
@@ -101,17 +102,21 @@ class PictureViewer : public QObject {
     Q_OBJECT
 public:
     // Builds qpnlJustImage, pnlJustImage and Qimage inside the holder
-    // (pnlImageHolder) and follows the holder's size.
+    // (pnlImageHolder) and follows the holder's size. A loaded picture
+    // becomes the document's; the view shows the document's picture.
     PictureViewer(ViewerHost& host, const Settings& settings, const ServiceConfig& config,
-                  QWidget* holder, QObject* parent = nullptr);
+                  PictureDocument& document, QWidget* holder, QObject* parent = nullptr);
     ~PictureViewer() override;
 
     ViewerState state;
 
     [[nodiscard]] PictureView& view() const { return *Qimage; }
     [[nodiscard]] QFrame& framePanel() const { return *qpnlJustImage; }
-    // The picture as loaded, with its file's parameters (for the save paths).
-    [[nodiscard]] TImageIO& imageIO() { return qimageIO; }
+    // The picture being edited: the one loaded last, with its edits.
+    [[nodiscard]] PictureDocument& document() const { return document_; }
+    // The document's picture changed (an edit, undo, redo): the view shows
+    // it, keeping the scroll position when asked, and re-fits.
+    void showEdited(bool keepScroll);
 
     // --- showing
     void ShowImage();
@@ -186,7 +191,7 @@ private:
     QFrame* pnlJustImage = nullptr;
     PictureView* Qimage = nullptr;
     QTimer* gaugeTimer_ = nullptr;
-    TImageIO qimageIO;
+    PictureDocument& document_;
     bool receiverView_ = true;
     bool fullScreen_ = false;
     bool waitCursor_ = false;

@@ -6,6 +6,7 @@
 #include "files/ui/PrinterDlg.h"
 #include "foundation/Messages.h"
 #include "imaging/IEFunctions.h"
+#include "imaging/PictureDocument.h"
 #include "imaging/ui/PictureView.h"
 #include "library/ui/LibraryController.h"
 #include "library/ui/QCheckThumbGrid.h"
@@ -60,7 +61,7 @@ void TfrmMain::mkFileInfoClick() {
     if (!keyPreview_ || CurrentFile().isEmpty() || Loading() || LoadFailed())
         return;
     // A picture that has no file (a pasted one) has nothing to show yet.
-    if (!QFileInfo(CurrentFile()).isFile()) {
+    if (document_->state().Untitled || !QFileInfo(CurrentFile()).isFile()) {
         qMessageDlg(QStringLiteral("This picture has not yet been saved.  You will need to save it "
                                    "before you can access its picture information."),
                     MsgType::Information, mbOK);
@@ -86,11 +87,11 @@ void TfrmMain::mkPrintClick() {
     if (!pictureShown && ThumbGrid->ItemCount() == 0)
         return;
     // There is nothing to print until a picture is on show.
-    if (viewer_->view().image().isNull())
+    if (!document_->hasPicture())
         return;
     // Unsaved changes are settled first.
     Keypreparation(true);
-    TPrinterDlg dialog(CurrentFile(), viewer_->view().image(), GetCaption(CurrentFile(), 0),
+    TPrinterDlg dialog(CurrentFile(), document_->picture(), GetCaption(CurrentFile(), 0),
                        *ieFunctions_, this);
     dialog.exec();
     endKeypreparation();

@@ -98,7 +98,7 @@ KeyContext TfrmMain::keyContext() const {
     c.cropActive = CropButtonDown();
     c.redEyeActive = redEyeActive();
     EditMenuInputs edit;
-    edit.undo = undoState_;
+    edit.undo = undoState();
     const EditMenuEnabling undo = EditMenuRules(edit);
     c.undoAvailable = undo.undo;
     c.redoAvailable = undo.redo;

@@ -88,6 +88,11 @@ void TfrmMain::CreateMenus() {
     mkFileInfo = Item(Popfilemenu, "mkFileInfo", QStringLiteral("Picture Info"),
                       QStringLiteral("Alt+Enter"));
     mkPrint = Item(Popfilemenu, "mkPrint", QStringLiteral("&Print"), QStringLiteral("Ctrl+P"));
+    QMenu* wallpaper = Submenu(Popfilemenu, "mkSetImageasWallpaper",
+                               QStringLiteral("Set picture as wallpaper"), &mkSetImageasWallpaper);
+    mkWPCentered = Item(wallpaper, "mkWPCentered", QStringLiteral("Centered within screen"));
+    mkWPTiled = Item(wallpaper, "mkWPTiled", QStringLiteral("Tiled"));
+    mkWPStretched = Item(wallpaper, "mkWPStretched", QStringLiteral("Stretched to fit screen"));
     Popfilemenu->addSeparator();
     mkExit = Item(Popfilemenu, "mkExit", QStringLiteral("E&xit"), QStringLiteral("Alt+F4"));
 
@@ -214,36 +219,19 @@ void TfrmMain::CreateMenus() {
             btnPalvoCrop->setChecked(false);
     });
 
+    connectHelpCommands();
     markLaterCommands();
 }
 
 // One line for each command that later work brings.
 void TfrmMain::markLaterCommands() {
-    markNotAvailable({mkSave});         // save
-    markNotAvailable({mkSaveAs});       // save as
-    markNotAvailable({mksavetoupload}); // save to upload
-    markNotAvailable({mkUndo});         // undo
-    markNotAvailable({mkRedo});         // redo
-    markNotAvailable({mkClipboard});    // copy
-    markNotAvailable({mkPaste});        // paste
-    markNotAvailable({mkPreferences});  // preferences
-    markNotAvailable({mkRotateLeft, mkRotateRight, Rotateleft1, pukrotate90, btnrotate270,
-                      btnrotate90}); // rotate
-    markNotAvailable({mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop, btnFreeCrop,
-                      btndocrop, btnCancelCrop});                             // crop
-    markNotAvailable({mkQuickFix, Quickfix1, btnQuickFix});                   // Quick Fix
-    markNotAvailable({mkRedEye, pukredeye, btnredeye});                       // red-eye
+    markNotAvailable(
+        {mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop, btnFreeCrop}); // crop
     markNotAvailable({btnAddText});                                           // add text
     markNotAvailable({mkPostcardLeft, mkPostcardRight});                      // postcards
     markNotAvailable({mkCaptionTop, mkCaptionBottom});                        // captions
     markNotAvailable({mkPalvoStationery, mkPalvoHolidays, mkPalvoOccasions}); // stationery folders
     markNotAvailable({mkBackgroundColor});                                    // background colour
-    markNotAvailable({mkSignUp});                                             // sign up
-    markNotAvailable({mkVisit});                                              // visit
-    markNotAvailable({Contents1});                                            // user's guide
-    markNotAvailable({mkQuickStart});                                         // quick-start guide
-    markNotAvailable({mkHelpCenter});                                         // help center
-    markNotAvailable({mkCheckUpdate});                                        // check for updates
     markNotAvailable({mkRename, btnRename});                                  // rename
 }
 
@@ -296,11 +284,13 @@ void TfrmMain::MenuImageClick() {
     setEnabledUnlessNotAvailable(mkSave, out.save);
     for (QAction* item : {mkSaveAs, mksavetoupload, mkFileInfo})
         setEnabledUnlessNotAvailable(item, out.saveAs);
+    setEnabledUnlessNotAvailable(mkSetImageasWallpaper,
+                                 in.pictureCurrent && !in.loading && !viewer_->view().isEmpty());
 }
 
 void TfrmMain::mnuEditClick() {
     EditMenuInputs in;
-    in.undo = undoState_;
+    in.undo = undoState();
     in.pictureShown = !CurrentFile().isEmpty() && !viewer_->view().isEmpty();
     in.loading = Loading();
     in.gridItems = ThumbGrid->ItemCount();

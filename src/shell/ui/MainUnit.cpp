@@ -10,6 +10,8 @@
 #include "foundation/QRoutine.h"
 #include "foundation/Version.h"
 #include "imaging/IEFunctions.h"
+#include "imaging/PictureDocument.h"
+#include "imaging/UndoHistory.h"
 #include "imaging/ui/PictureView.h"
 #include "library/TextRoutines.h"
 #include "library/ui/QCheckThumbGrid.h"
@@ -120,8 +122,13 @@ void TfrmMain::FormCreate() {
 
     if (windowCreated_)
         return;
-    viewer_ = std::make_unique<PictureViewer>(*this, settings_, serviceConfig_, pnlImageHolder);
     ieFunctions_ = std::make_unique<TIEFunctions>();
+    // The picture being edited has its own image functions: its long steps
+    // run on a thread of their own.
+    editFunctions_ = std::make_unique<TIEFunctions>();
+    document_ = std::make_unique<PictureDocument>(*editFunctions_, GetFolder(3));
+    viewer_ = std::make_unique<PictureViewer>(*this, settings_, serviceConfig_, *document_,
+                                              pnlImageHolder);
     ThumbGrid->setAttachedIEFunctions(ieFunctions_.get());
     uploadList_ = std::make_unique<UploadList>(settings_, folders_);
     library_ = std::make_unique<LibraryController>(*this, *ThumbGrid, this);
@@ -130,6 +137,7 @@ void TfrmMain::FormCreate() {
     };
     ConnectControls();
     ConnectInfoCommands();
+    ConnectEditing();
     ConnectGeometry();
     // A finished thumbnail may let pre-caching go on.
     connect(ThumbGrid, &TQCheckThumbGrid::thumbnailReady, this, &TfrmMain::scheduleIdle);
@@ -172,6 +180,8 @@ void TfrmMain::Setup() {
 
     if (first == StartArgument::Uninstall) {
         notReady_ = true;
+        // The JPEG association goes back to the program it was taken from.
+        (void)GiveBackAssociation(programEntry(), AssociationPlaces::current());
         resetregistry(settings_.programName());
         terminatePending_ = true;
         HideSplash();
@@ -217,6 +227,8 @@ void TfrmMain::Setup() {
     try {
         enterStage(StartStage::Window);
         library_->setupCaches(GetFolder(3));
+        // Undo snapshots a run that crashed left behind.
+        UndoHistory::removeLeftovers(GetFolder(3));
         navigation().LastListedFolder.clear();
         navigation().Updatecurrentdirectory(settings_.StartUpDirectory, false, false, true);
         edtdirectory->setText(GetCurrentFolder());
@@ -243,7 +255,8 @@ void TfrmMain::Setup() {
                             QStringLiteral("Calling Directshow with ") + args.first());
             directshow(args.first());
         } else if (first == StartArgument::Camera) {
-            CameraParameter(args.value(0), args.value(1), useAppforCameraInMemory_, &pendingCamera_);
+            CameraParameter(args.value(0), args.value(1), useAppforCameraInMemory_,
+                            &pendingCamera_);
         }
         if (first == StartArgument::None || first == StartArgument::Debug)
             pgcModesChange();
@@ -374,8 +387,9 @@ IdleInputs TfrmMain::idleInputs(IdleStep after) const {
 }
 
 bool TfrmMain::idleWorkPending() const {
-    // Setup's own waits run the event loop; the passes start once it is done.
-    if (setupRunning_)
+    // Setup's own waits run the event loop; the passes start once it is
+    // done, and end with the window.
+    if (setupRunning_ || closed_)
         return false;
     // Only what a pass can do now: a request that waits for a load to end
     // would make every pass until then an empty one, back to back. The end
@@ -394,13 +408,15 @@ void TfrmMain::scheduleIdle() {
 }
 
 void TfrmMain::doidle() {
-    if (inIdle_ || setupRunning_)
+    if (inIdle_ || setupRunning_ || closed_)
         return;
     inIdle_ = true;
     IdleStep step = IdleStep::None;
     while ((step = nextIdleStep(idleInputs(step))) != IdleStep::None) {
         runIdleStep(step);
-        if (endsIdlePass(step))
+        // A step's modal window (the guide) may outlast a close of the
+        // window: nothing more runs after that.
+        if (endsIdlePass(step) || closed_)
             break;
     }
     inIdle_ = false;
@@ -431,6 +447,8 @@ void TfrmMain::runIdleStep(IdleStep step) {
     }
     case IdleStep::FirstIdle:
         firstIdlePending_ = false;
+        if (settings_.ShowStartUp && options_.quickStartAtFirstIdle)
+            mkQuickStartClick();
         ShowStartupPicture();
         break;
     case IdleStep::RefreshMask:
@@ -463,15 +481,10 @@ void TfrmMain::runIdleStep(IdleStep step) {
         rotationLockRelease_ = false;
         rotationLocked_ = false;
         break;
-    case IdleStep::UpdateCheck: {
+    case IdleStep::UpdateCheck:
         updateCheckPending_ = false;
-        const QString version = serviceConfig_.InstallVersion.isEmpty()
-                                    ? FileVersionText()
-                                    : serviceConfig_.InstallVersion;
-        if (uploadLibrary().CheckForUpdate(this, settings_.programName(), version, false) == 9)
-            terminatePending_ = true;
+        runUpdateCheck(false);
         break;
-    }
     case IdleStep::PrecacheGrid:
         // One more thumbnail into the disk cache, made on one of the grid's
         // worker threads.
@@ -536,9 +549,23 @@ void TfrmMain::WndProc(MainMessageEvent& message) {
         scheduleIdle();
         break;
     case WM_ROTATE_PICTURE:
+        // As the rotate commands do, for the picture on show.
+        if (rotationLocked() || Loading() || message.text().isEmpty() ||
+            message.text() != CurrentFile() || !takeRotationLock()) {
+            message.result = 1;
+            break;
+        }
+        ThumbGrid->setEnabled(false);
+        message.result = LosslessRotateCrop(message.flag(), false, message.text()) ? 0 : 1;
+        releaseRotationLockAtIdle();
+        ThumbGrid->setEnabled(true);
+        break;
     case WM_ROTATE_FILE:
-        // Lossless turns come with the edit tools; until then they fail.
-        message.result = 1;
+        // The file itself, leaving the view and the rotation lock alone.
+        message.result =
+            !message.text().isEmpty() && LosslessRotateCrop(message.flag(), true, message.text())
+                ? 0
+                : 1;
         break;
     case WM_SHOW_IMAGE:
         viewer_->ShowImage();
@@ -547,14 +574,19 @@ void TfrmMain::WndProc(MainMessageEvent& message) {
         BtnOpenFolderClick();
         break;
     case WM_CANCEL_REDEYE:
+        cancelredeye();
+        break;
     case WM_RESERVED_2029:
         break;
     }
 }
 
 void TfrmMain::ShowStartupPicture() {
-    // The quick-start guide comes with the guide itself.
-    if (CurrentFile().isEmpty() && ThumbGrid->ItemCount() > 0) {
+    // A picture opened meanwhile (the command line's, while the guide was
+    // open) stays on show.
+    if (!CurrentFile().isEmpty())
+        return;
+    if (ThumbGrid->ItemCount() > 0) {
         DoShowImage();
         return;
     }
@@ -585,6 +617,12 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (longWork_) {
+        // A long edit step is running: the window closes once it is done.
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -601,6 +639,8 @@ void TfrmMain::FormClose() {
     if (notReady_)
         return;
     DebugLog::write(QStringLiteral("FormClose"), QStringLiteral("Closing..."));
+    // Changes to the picture on show are settled before anything is written.
+    Keypreparation(true);
     const WaitCursor hourglass;
     QStringList kept;
     for (const QString& path : pendingDeletion_) {

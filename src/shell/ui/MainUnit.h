@@ -1,6 +1,8 @@
 #pragma once
 
 #include "acquire/CameraDetection.h"
+#include "files/JpegAssociation.h"
+#include "files/Wallpaper.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ServiceConfig.h"
 #include "foundation/SettingsStore.h"
@@ -39,6 +41,7 @@ class QToolButton;
 namespace palvo {
 
 class ClickLabel;
+class PictureDocument;
 class ProgressDisplay;
 class TabPicture;
 class TIEFunctions;
@@ -71,6 +74,11 @@ struct StartOptions {
     // Called as each stage begins; a test throws from it to see the stage's
     // failure reported and start-up go on.
     std::function<void(StartStage)> beforeStage;
+    // The desktop that shows the wallpaper; default: this session's desktop.
+    std::shared_ptr<WallpaperDesktop> wallpaperDesktop;
+    // The first idle pass offers the quick-start guide (when the settings
+    // ask for it); tests of other things switch it off.
+    bool quickStartAtFirstIdle = true;
 };
 
 // The main window. It owns every long-lived object of the run: settings,
@@ -143,13 +151,15 @@ public:
     [[nodiscard]] QString CurrentFile() const override { return viewer_->state.CurrentFile; }
     // The picture on show: the given file, or the grid's current one.
     void setCurrentFile(const QString& fileName) override;
-    [[nodiscard]] bool Changed() const override { return false; }
+    [[nodiscard]] bool Changed() const override;
     [[nodiscard]] bool Loading() const override { return viewer_->state.Loading; }
     [[nodiscard]] bool LoadFailed() const override { return viewer_->state.LoadFailed; }
     [[nodiscard]] bool fullScreen() const override { return viewer_->fullScreen(); }
     int& GridIndexBeforeFullScreen() override { return viewer_->state.GridIndexBeforeFullScreen; }
-    void ClearEditactions() override { endActiveEditTool(); }
-    void PromptSaveChanges(bool, bool) override {}
+    void ClearEditactions() override { ClearEditactions(nullptr); }
+    void PromptSaveChanges(bool queueForUpload, bool showAgain) override {
+        (void)PromptSaveChanges(editedFile(), true, queueForUpload, showAgain);
+    }
     void DoShowImage() override;
     void clearViewer() override;
     void setAbortRequested() override { viewer_->setAbortRequested(); }
@@ -167,7 +177,7 @@ public:
     void popupFiles(QPoint globalPosition) override;
 
     // --- UploadRunHost
-    bool settleCurrentPicture() override { return true; }
+    bool settleCurrentPicture() override;
     [[nodiscard]] QStringList currentFolderPictures() override;
     void setBusyCursor(bool busy) override;
     void showProgress(int current, int total, const QString& message, const QString& caption,
@@ -195,7 +205,7 @@ public:
     [[nodiscard]] bool debugMode() const override { return debugLogging_; }
     [[nodiscard]] bool windowClosing() const override { return closed_; }
     void storeDescription() override { SaveCaption(); }
-    void resetChangeState() override {}
+    void resetChangeState() override;
     void loadDescription(const QString& fileName) override;
     void deleteLeftoverTempFiles() override {}
     [[nodiscard]] bool cropUnderWay() const override { return CropButtonDown(); }
@@ -252,6 +262,20 @@ public:
     // command runs only when its item is enabled.
     void runMenuCommand(QAction* action);
     void mkAboutClick();
+    // Preferences, the guide, help, the service's pages, the update check
+    // and the wallpaper (MainHelp.cpp).
+    void mkPreferencesClick();
+    void mkQuickStartClick();
+    void Contents1Click();
+    // The help topic ("" for the contents) in the owner's help window.
+    void DisplayHelp(QWidget* owner, const QString& topic);
+    [[nodiscard]] QString helpFolder() const;
+    // The web page of the menu item (sign up, help center, any other: the site).
+    void mkwebsiteClick(QAction* sender);
+    void mkCheckUpdateClick();
+    void DoWallpaperClick(WallpaperStyle style);
+    // The program as the desktop file of the JPEG association names it.
+    [[nodiscard]] ProgramEntry programEntry() const;
     // A crop button is down.
     [[nodiscard]] bool CropButtonDown() const;
     // Ends a crop: buttons up, no selection, apply, cancel and hint hidden.
@@ -260,9 +284,68 @@ public:
     void cancelredeye();
     // Ends a crop, else the red-eye tool; false when neither was active.
     bool endActiveEditTool();
-    // What the Edit menu shows of the undo history; kept by the undo steps.
-    [[nodiscard]] const UndoState& undoState() const { return undoState_; }
-    void setUndoState(const UndoState& state) { undoState_ = state; }
+    // What the Edit menu shows of the undo history.
+    [[nodiscard]] UndoState undoState() const;
+
+    // --- the picture being edited (MainEditing.cpp): the window forwards
+    // its commands to the document and repaints.
+    [[nodiscard]] PictureDocument& document() { return *document_; }
+    // The file of the picture being edited: after a save under a name in
+    // another folder it is that file, while the grid's current one stays.
+    [[nodiscard]] QString editedFile() const;
+    // Ends any pending edit mode except the one whose control is named.
+    void ClearEditactions(const QObject* except);
+    // The save-changes decision for a changed picture being left: ask (or
+    // save over the file), then save over it, save a copy for upload, save
+    // under another name or not at all. False when the changes were not
+    // saved.
+    bool PromptSaveChanges(const QString& fileName, bool ask, bool queueForUpload, bool reshow);
+    // The save-changes dialog's answer (a SavePromptResult).
+    int ShowSaveChangesDialog(const QString& fileName);
+    [[nodiscard]] bool CanSaveCurrentImage(const QString& fileName) const;
+    void mksaveimageClick();
+    void mksaveasClick() { (void)DoSaveAs(); }
+    // Save As: true when done (saved, cancelled or refused), false when the
+    // write failed.
+    bool DoSaveAs();
+    // Save As until done; true when the picture was saved.
+    bool ForceSave();
+    // Writes the picture to the file (qualityMode kQualityModeUploadCopy:
+    // JPEG quality 100 without asking); false when refused or failed, with
+    // the message shown.
+    bool displayconvertdlg(const QString& fileName, int qualityMode = 0);
+    bool saveimageenioimage(const QString& fileName, int qualityMode);
+    // The JPEG quality to write with; -1 when the dialog was cancelled.
+    int displayJPEGcompression();
+    void mksavetouploadClick();
+    void SaveToUploadFolder(const QString& path);
+    void btnPasteFromCLipboardClick();
+    void mkClipboardClick();
+    void mkUndoClick();
+    void mkRedoClick();
+    void mkUndoAllClick();
+    void btnrotateImageClick(bool clockwise);
+    bool LosslessRotateCrop(bool clockwise, bool inPlace, const QString& fileName);
+    void btnQuickFix222Click();
+    void btnredeyeClick(bool down);
+    void DoRedEyeRemoval();
+    // The apply and cancel buttons of a pending edit.
+    void btndocropClick();
+    void btnCancelCropClick();
+    // The overwrite check before a file is replaced: a read-only file is
+    // asked about and made writable; false when the user said no or it
+    // could not be.
+    bool overwriteAllowed(const QString& path, const QString& incomingName);
+    // The overwrite check, then the file deleted (the viewer let go of it
+    // first) and its thumbnails dropped.
+    bool dodeletefile(const QString& path, const QString& incomingName);
+    // Both thumbnail caches forget the file (only memory when memoryOnly).
+    void deletethumb(const QString& path, bool memoryOnly);
+    // Long edit work runs here on a thread of its own while the window's
+    // event loop goes on; the user's input waits until it is done, and no
+    // load starts meanwhile. An exception from the work is logged.
+    void runLongWork(const std::function<void()>& work);
+    [[nodiscard]] bool longWorkRunning() const { return longWork_; }
 
     // --- window geometry
     // Stores the window's position into the settings fields; nothing when
@@ -347,6 +430,10 @@ public:
     QAction* mksavetoupload = nullptr;
     QAction* mkFileInfo = nullptr;
     QAction* mkPrint = nullptr;
+    QAction* mkSetImageasWallpaper = nullptr;
+    QAction* mkWPCentered = nullptr;
+    QAction* mkWPTiled = nullptr;
+    QAction* mkWPStretched = nullptr;
     QAction* mkExit = nullptr;
     // Edit
     QAction* mkUndo = nullptr;
@@ -468,6 +555,11 @@ private:
     void Terminate();
     void ShowStartupPicture();
     void pgcModesChange();
+    // After an undo that discards every edit: the file shown again.
+    void showFileAgain();
+    // The viewer's picture changed by an edit: shown, status and menus.
+    void editShown(bool keepScroll);
+    void ConnectEditing();
     // The keys: key-down goes to the grid, key-up runs the keyboard map with
     // the key and modifiers as they went down.
     void installKeyPreview();
@@ -481,6 +573,10 @@ private:
     void CreateToolbar();
     void CreateMenus();
     void markLaterCommands();
+    void connectHelpCommands();
+    // Writes the picture on show, with its edits, to the file.
+    bool writeShownPicture(const QString& target);
+    void runUpdateCheck(bool interactive);
     [[nodiscard]] QMenu* menuOfLabel(const QLabel* label) const;
     void WndProc(class MainMessageEvent& message);
 
@@ -512,7 +608,11 @@ private:
     bool showPictureRequest_ = false;
     bool gridRepaintRequest_ = false;
     bool getPicturesRequest_ = false;
-    UndoState undoState_;
+    std::unique_ptr<TIEFunctions> editFunctions_;
+    std::unique_ptr<PictureDocument> document_;
+    bool clearingEditModes_ = false;
+    bool savePromptOpen_ = false;
+    bool longWork_ = false;
     // A crop computation is running (the resize rule leaves the picture alone).
     bool cropComputing_ = false;
     // The selection mask is redrawn at the next idle pass.

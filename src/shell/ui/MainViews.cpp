@@ -72,6 +72,11 @@ bool TfrmMain::folderViewActive() const {
 void TfrmMain::SwitchView(bool foldersView, bool force) {
     if (!force && foldersView == folderViewActive())
         return;
+    if (!force) {
+        ClearEditactions(nullptr);
+        if (Changed())
+            PromptSaveChanges(false, false);
+    }
     pnlTabsFolders->setVisible(foldersView);
     pnlTabsUpload->setVisible(!foldersView);
     // The upload view shows the list itself; it is only ever changed through
@@ -94,12 +99,13 @@ void TfrmMain::imgTabsFoldersMouseUp(int x) {
 }
 
 void TfrmMain::lblSelUpload1Click(bool originals) {
-    if (Changed())
-        PromptSaveChanges(false, false);
     SwitchView(originals, false);
 }
 
 void TfrmMain::pgcModesChange() {
+    ClearEditactions(nullptr);
+    if (Changed())
+        PromptSaveChanges(false, false);
     viewer_->setAbortRequested();
     QStringList kept;
     for (const QString& path : pendingDeletion_) {
@@ -235,7 +241,7 @@ void TfrmMain::setPictureToolsEnabled(bool enabled) {
 
 void TfrmMain::Keypreparation(bool resolveChanges) {
     SaveCaption();
-    endActiveEditTool();
+    ClearEditactions(nullptr);
     keyPreview_ = false;
     // A load under way stops; its show is replayed once the gate opens.
     viewer_->setAbortRequested();
