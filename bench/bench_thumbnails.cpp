@@ -180,7 +180,7 @@ FillResult precacheAll(QStringList& entries, QSize size, bool onWorkers, BlockMe
     };
     step = [&] {
         if (onWorkers) {
-            if (grid.cache().precacheCursor() >= entries.size() && grid.idle())
+            if (grid.loader().precacheCursor() >= entries.size() && grid.idle())
                 loop.quit();
             else if (grid.precacheDue())
                 grid.PrecacheNext();

@@ -1,6 +1,7 @@
 #include "library/TextRoutines.h"
 
 #include "foundation/QFileRoutine.h"
+#include "library/ListEntry.h"
 
 namespace palvo {
 
@@ -72,10 +73,7 @@ QString bytestostr(std::int64_t number, bool compact) {
 }
 
 QString gridDisplayName(const QString& fileName, bool hideExtensions) {
-    QString entry = fileName;
-    if (entry.startsWith(QLatin1Char(';')))
-        entry.remove(0, 1);
-    const QString name = fileNameOf(entry);
+    const QString name = fileNameOf(entryPath(fileName));
     if (!hideExtensions)
         return name;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

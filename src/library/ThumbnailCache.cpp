@@ -280,24 +280,6 @@ QString ThumbnailCache::EnsureDiskCached(const QString& fileName,
     return path;
 }
 
-bool ThumbnailCache::precacheDue(const QStringList* entries) const {
-    // Without a folder to fill (none set, or suspended) a pass would decode
-    // pictures only to throw the thumbnails away.
-    return PreCacheThumbnails && diskActive() && enabled_ && entries &&
-           precacheCursor_ < entries->size();
-}
-
-void ThumbnailCache::PrecacheNext(const QStringList* entries, const ThumbnailProducer& produce) {
-    if (!precacheDue(entries))
-        return;
-    QString name = entries->at(precacheCursor_);
-    if (name.startsWith(QLatin1Char(';')))
-        name.remove(0, 1);
-    if (EnsureDiskCached(name, produce).isEmpty())
-        precacheCursor_ = kPrecacheParked;
-    ++precacheCursor_;
-}
-
 // ------------------------------------------------------------------ TCachedDoubleStringList
 
 void TCachedDoubleStringList::setCacheDirectory(const QString& folder) {

@@ -19,7 +19,7 @@ inline constexpr char kCacheIndexFileName[] = "~cche.idx";
 inline constexpr int kMemoryCacheSlots = 100;
 // The save counter writes the index when it passes this value.
 inline constexpr int kIndexSaveInterval = 30;
-// Where PrecacheNext parks its cursor after a failure.
+// Where pre-caching parks its cursor after a failure.
 inline constexpr int kPrecacheParked = 9'999'999;
 
 // File paths are compared exactly: on Linux two names that differ in letter
@@ -104,18 +104,10 @@ public:
     [[nodiscard]] const QStringList& diskIndex() const { return index_; }
     [[nodiscard]] int saveCounter() const { return saveCounter_; }
 
-    // --- pre-caching
-    // Cache file path when the file is (now) in the disk cache; empty when the
-    // thumbnail could not be produced.
+    // The cache file path when the file is (now) in the disk cache, the
+    // thumbnail made by produce when missing; empty when it could not be
+    // made. While suspended the thumbnail is made but not stored.
     QString EnsureDiskCached(const QString& fileName, const ThumbnailProducer& produce);
-    // One step over the entries of the attached list (";" marks stripped).
-    void PrecacheNext(const QStringList* entries, const ThumbnailProducer& produce);
-    void restartPrecache() { precacheCursor_ = 0; }
-    [[nodiscard]] int precacheCursor() const { return precacheCursor_; }
-    void setPrecacheCursor(int cursor) { precacheCursor_ = cursor; }
-    // Whether PrecacheNext has work for that list: switched on, a disk cache
-    // folder that takes files, and entries left after the cursor.
-    [[nodiscard]] bool precacheDue(const QStringList* entries) const;
 
 private:
     [[nodiscard]] bool diskActive() const {
@@ -139,7 +131,6 @@ private:
     QHash<QString, int> indexCount_;
     bool enabled_ = true;
     int saveCounter_ = 0;
-    int precacheCursor_ = 0;
 };
 
 // A two-column string list kept in step, with a cache file that Clear removes.

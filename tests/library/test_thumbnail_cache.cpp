@@ -1,5 +1,5 @@
-// The memory ring, the disk cache with its index, pre-caching and the
-// two-column list.
+// The memory ring, the disk cache with its index, the cache file of one
+// file made on demand and the two-column list.
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
 #include "imaging/IEFunctions.h"
@@ -297,59 +297,6 @@ TEST_F(CacheFixture, UnreadableIndexStartsEmpty) {
     ThumbnailCache cache(&functions);
     cache.setDiskCacheDirectory(cacheFolder);
     EXPECT_TRUE(cache.diskIndex().isEmpty());
-}
-
-TEST_F(CacheFixture, PrecacheWalksTheListAndParksAtTheFirstFailure) {
-    ThumbnailCache cache(&functions);
-    cache.setDiskCacheDirectory(cacheFolder);
-    const QStringList entries{QLatin1Char(';') + source(0), source(1), QLatin1Char(';') + source(2),
-                              source(3)};
-    QStringList produced;
-    const ThumbnailProducer producer = [&](const QString& name, QImage& t) {
-        produced << name;
-        if (name == source(2))
-            return false;
-        t = solid(qRgb(3, 3, 3));
-        return true;
-    };
-    cache.PrecacheNext(&entries, producer);
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(cache.precacheCursor(), 2);
-    cache.PrecacheNext(&entries, producer); // fails: parked
-    EXPECT_EQ(cache.precacheCursor(), 10'000'000);
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(produced, (QStringList{source(0), source(1), source(2)}));
-    EXPECT_EQ(cache.diskIndex(), (QStringList{source(0), source(1)}));
-    // A file already cached is not produced again.
-    cache.restartPrecache();
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(produced.size(), 3);
-    // Switched off, nothing happens.
-    cache.PreCacheThumbnails = false;
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(cache.precacheCursor(), 1);
-}
-
-TEST_F(CacheFixture, PrecacheWaitsForAFolderThatTakesFiles) {
-    const QStringList entries{source(0)};
-    int produced = 0;
-    const ThumbnailProducer producer = [&](const QString&, QImage& t) {
-        ++produced;
-        t = solid(qRgb(3, 3, 3));
-        return true;
-    };
-    ThumbnailCache cache(&functions); // no folder: nothing to fill
-    EXPECT_FALSE(cache.precacheDue(&entries));
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(produced, 0);
-    cache.setDiskCacheDirectory(cacheFolder);
-    cache.SuspendDiskCache(); // nothing would be stored
-    EXPECT_FALSE(cache.precacheDue(&entries));
-    cache.ResumeDiskCache();
-    ASSERT_TRUE(cache.precacheDue(&entries));
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(produced, 1);
-    EXPECT_FALSE(cache.precacheDue(&entries)); // the list is done
 }
 
 TEST_F(CacheFixture, EnsureDiskCachedWhileSuspendedProducesButStoresNothing) {

@@ -364,7 +364,7 @@ int TfrmMain::gridIndexOf(const QString& fileName) const {
     const QStringList& list =
         folderViewActive() ? library_->folders().folderList : uploadList_->entries();
     const qsizetype plain = list.indexOf(fileName);
-    return int(plain >= 0 ? plain : list.indexOf(QLatin1Char(';') + fileName));
+    return int(plain >= 0 ? plain : list.indexOf(markedEntry(fileName)));
 }
 
 void TfrmMain::selectGridIndex(int index) {
