@@ -80,13 +80,14 @@ QString gridDisplayName(const QString& fileName, bool hideExtensions) {
     return dot < 0 ? name : name.left(dot);
 }
 
-QString fitNameToWidth(const QFontMetrics& metrics, int width, const QString& text) {
+QString fitNameToWidth(const QFontMetrics& metrics, int width, const QString& text,
+                       const QString& ellipsis) {
     if (text.size() <= 3 || metrics.horizontalAdvance(text) <= width)
         return text;
     QString kept = text;
-    while (kept.size() > 1 && metrics.horizontalAdvance(kept + kEllipsis) > width)
+    while (kept.size() > 1 && metrics.horizontalAdvance(kept + ellipsis) > width)
         kept.chop(1);
-    return kept + kEllipsis;
+    return kept + ellipsis;
 }
 
 } // namespace palvo

@@ -34,6 +34,10 @@ inline constexpr int kPrecacheParked = 9'999'999;
 [[nodiscard]] QString thumbnailCacheFileName(const QString& sourcePath, int thumbnailWidth,
                                              int thumbnailHeight, const QString& saveFormat);
 
+// The ending of the folder grid's cache names: JPEG files end in "e" without
+// a real extension and ".jpg" with one; bitmaps in "b" and ".bmp".
+[[nodiscard]] QString cacheNameEnding(bool jpegFiles, bool noRealExtension);
+
 // The cache size for the free bytes of the cache's file system: 15000 above
 // 262,144,000 bytes, 5000 above 104,857,600, else (and when unknown, < 0) 1000.
 [[nodiscard]] int diskCacheCountForFreeSpace(std::int64_t freeBytes);
@@ -83,8 +87,11 @@ public:
     [[nodiscard]] QString DiskCacheDirectory() const { return diskFolder_; }
     // 0 switches the disk cache off.
     std::int16_t DiskCacheMaxCacheCount = 300;
-    // ".jpg" (any letter case) writes JPEG at quality 90, anything else bitmaps.
+    // The cache names' ending, which also chooses the files' format: ".jpg"
+    // (any letter case) and "e" write JPEG at quality 90, anything else bitmaps.
     QString DiskCacheSaveFormat = QStringLiteral(".jpg");
+    // A DiskCacheMaxCacheCount of 9999 means no limit (the folder grid's rule).
+    bool NoLimitAt9999 = false;
     bool PreCacheThumbnails = true;
 
     [[nodiscard]] QString cacheFileName(const QString& fileName) const;

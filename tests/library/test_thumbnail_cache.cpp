@@ -2,6 +2,7 @@
 // file made on demand and the two-column list.
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
+#include "foundation/TextListFile.h"
 #include "imaging/IEFunctions.h"
 #include "library/ThumbnailCache.h"
 
@@ -152,6 +153,52 @@ TEST_F(CacheFixture, BmpFormatWritesBitmaps) {
     QImage out;
     ASSERT_TRUE(cache.LoadFromDiskCache(out, 0));
     EXPECT_EQ(out.pixel(0, 0), qRgb(10, 200, 30)); // lossless
+}
+
+TEST_F(CacheFixture, FolderGridEndingsChooseNameAndFormat) {
+    const struct {
+        bool jpeg, noExtension;
+        const char* ending;
+        QByteArray magic;
+    } cases[] = {{true, true, "e", "\xFF\xD8"},
+                 {true, false, ".jpg", "\xFF\xD8"},
+                 {false, true, "b", "BM"},
+                 {false, false, ".bmp", "BM"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(cacheNameEnding(c.jpeg, c.noExtension), QLatin1String(c.ending));
+        ThumbnailCache cache(&functions);
+        cache.DiskCacheSaveFormat = cacheNameEnding(c.jpeg, c.noExtension);
+        cache.setDiskCacheDirectory(cacheFolder + QLatin1String(c.ending));
+        cache.AddToDiskCache(solid(qRgb(10, 200, 30)), source(1));
+        const QString file = cache.cacheFilePath(source(1));
+        EXPECT_TRUE(file.endsWith(QLatin1String(c.ending))) << file.toStdString();
+        EXPECT_TRUE(cache.cacheFileName(source(1)).startsWith(QStringLiteral("~x15")))
+            << file.toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(f.read(2), c.magic) << c.ending;
+        QImage out;
+        EXPECT_TRUE(cache.LoadFromDiskCache(out, 0)) << c.ending;
+    }
+}
+
+TEST_F(CacheFixture, NineThousandNineHundredNinetyNineIsNoLimitForTheFolderGrid) {
+    for (bool noLimit : {false, true}) {
+        ThumbnailCache cache(&functions);
+        cache.NoLimitAt9999 = noLimit;
+        cache.DiskCacheMaxCacheCount = 9999;
+        // A full index from earlier runs, then one more thumbnail.
+        const QString folder = cacheFolder + (noLimit ? "a/" : "b/");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList lines;
+        for (int i = 0; i < 9999; ++i)
+            lines << sources + QString::number(i);
+        ASSERT_TRUE(WriteTextList(folder + QLatin1String(kCacheIndexFileName), lines));
+        cache.setDiskCacheDirectory(folder);
+        ASSERT_EQ(cache.diskIndex().size(), 9999);
+        cache.AddToDiskCache(solid(qRgb(1, 2, 3)), source(0));
+        EXPECT_EQ(cache.diskIndex().size(), noLimit ? 10000 : 9999);
+    }
 }
 
 TEST_F(CacheFixture, ThousandAndFirstEvictsLeastRecentlyUsedAndReadMovesToEnd) {
