@@ -388,22 +388,28 @@ void ThumbGridView::drawCellEdge(QPainter& painter, const QRect& rect, bool sunk
     painter.drawLine(r, b, l, b);
 }
 
-void ThumbGridView::drawThumbnail(QPainter& painter, const QRect& box,
-                                  const ThumbnailLoader::Thumb& thumb, bool current,
-                                  const QColor& selectedColour) {
+QRect ThumbGridView::drawThumbnail(QPainter& painter, const QRect& box,
+                                   const ThumbnailLoader::Thumb& thumb, bool current,
+                                   const QColor& selectedColour) {
     if (thumb.kind == ThumbnailLoader::Thumb::Ready) {
-        painter.drawImage(fittedIn(thumb.image.size(), box), thumb.image);
-    } else if (thumb.kind == ThumbnailLoader::Thumb::Error) {
-        const QImage error = fittedErrorPicture(current, selectedColour);
-        if (!error.isNull())
-            painter.drawImage(fittedIn(error.size(), box), error);
-    } else {
-        // Still being made: a quiet frame where it will appear.
-        painter.setPen(QColor(200, 200, 200));
-        painter.setBrush(QColor(232, 232, 232));
-        const QRect r = fittedIn(QSize(4, 3), box).adjusted(8, 8, -8, -8);
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        const QRect r = fittedIn(thumb.image.size(), box);
+        painter.drawImage(r, thumb.image);
+        return r;
     }
+    if (thumb.kind == ThumbnailLoader::Thumb::Error) {
+        const QImage error = fittedErrorPicture(current, selectedColour);
+        if (error.isNull())
+            return {};
+        const QRect r = fittedIn(error.size(), box);
+        painter.drawImage(r, error);
+        return r;
+    }
+    // Still being made: a quiet frame where it will appear.
+    painter.setPen(QColor(200, 200, 200));
+    painter.setBrush(QColor(232, 232, 232));
+    const QRect r = fittedIn(QSize(4, 3), box).adjusted(8, 8, -8, -8);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    return r;
 }
 
 QImage ThumbGridView::fittedErrorPicture(bool current, const QColor& selectedColour) const {

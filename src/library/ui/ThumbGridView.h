@@ -139,9 +139,9 @@ protected:
     // The raised (or, for selected cells, sunken) edge just around the rect.
     static void drawCellEdge(QPainter& painter, const QRect& rect, bool sunken);
     // The thumbnail fitted into the box, the error picture, or a quiet frame
-    // where a thumbnail being made will appear.
-    void drawThumbnail(QPainter& painter, const QRect& box, const ThumbnailLoader::Thumb& thumb,
-                       bool current, const QColor& selectedColour);
+    // where a thumbnail being made will appear; where the picture went.
+    QRect drawThumbnail(QPainter& painter, const QRect& box, const ThumbnailLoader::Thumb& thumb,
+                        bool current, const QColor& selectedColour);
     // The error picture fitted like a thumbnail; on the current cell its
     // white areas take the selection colour.
     [[nodiscard]] QImage fittedErrorPicture(bool current, const QColor& selectedColour) const;
