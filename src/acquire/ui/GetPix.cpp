@@ -257,10 +257,15 @@ void TdlgGetPix::refresh(const GetPixListing& listing) {
     btnOpenFolder->setEnabled(false);
     DirThumbGrid->Reload(true);
     DirThumbGrid->Relayout(true, true);
-    fillDetails();
+    // The details list is filled when it is on show: a folder of pictures
+    // costs its thumbnails nothing more.
+    detailsStale_ = true;
+    if (getPixFileDetailsMode())
+        fillDetails();
 }
 
 void TdlgGetPix::fillDetails() {
+    detailsStale_ = false;
     PTShellList1->clear();
     for (const QString& entry : filebox) {
         auto* item = new QTreeWidgetItem(PTShellList1);
@@ -278,6 +283,8 @@ void TdlgGetPix::fillDetails() {
 
 void TdlgGetPix::setFileDetails(bool fileDetails) {
     getPixFileDetailsMode() = fileDetails;
+    if (fileDetails && detailsStale_)
+        fillDetails();
     views_->setCurrentWidget(fileDetails ? static_cast<QWidget*>(PTShellList1) : DirThumbGrid);
     updateOpenButton(selectedEntry());
 }

@@ -91,6 +91,7 @@ private:
     QStackedWidget* views_ = nullptr;
     QString currentFolder_;
     int pictureCount_ = 0;
+    bool detailsStale_ = true;
     QString cameraFolder_;
     FolderHistory history_;
 };
