@@ -1,7 +1,7 @@
 // How fast the Get Pictures dialog shows a folder of camera photos, against
 // the main window's grid on the same folder in the same run.
 //
-//   bench_getpix [--folder DIR] [--count N] [--runs N]
+//   bench_getpix [--folder DIR] [--count N] [--runs N] [--large N]
 //
 // Makes (once) a folder of N (500) camera-sized 6000 x 4000 JPEGs, then, in
 // turns, with an empty thumbnail cache each time:
@@ -11,6 +11,8 @@
 //   every cell of its first screen shows its thumbnail;
 // and for each the longest time the user-interface thread could not serve a
 // 1 ms timer meanwhile (the longest event-loop stall). Medians of the runs.
+// Then the dialog on a folder of --large (2000) photos: how soon its first
+// cells are painted and on their way, and the longest stall.
 // Run it under QT_QPA_PLATFORM=offscreen.
 #include "acquire/ui/GetPix.h"
 #include "bench_library_pictures.h"
@@ -41,32 +43,42 @@ struct Fill {
     double longestWork = 0;
 };
 
-// Runs the event loop until every one of the grid's first-screen cells is in
-// its memory cache (shown).
-void waitForFirstScreen(ThumbGridView& grid, const std::function<QString(int)>& fileAt,
-                        int* cells) {
-    const int count = grid.AttachedListBox() ? int(grid.AttachedListBox()->size()) : 0;
-    *cells = std::min(count, grid.ColCount() * grid.VisibleRowCount());
-    const auto shown = [&] {
-        for (int i = 0; i < *cells; ++i) {
-            if (grid.cache().FindInMemoryCache(fileAt(i)) < 0)
-                return false;
-        }
-        return true;
-    };
+// Runs the event loop until the condition holds (polled every millisecond).
+void runUntil(const std::function<bool()>& done) {
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (shown())
+        if (done())
             loop.quit();
     });
     poll.start();
     loop.exec();
 }
 
-Fill openDialog(const QString& folder, const QString& cacheFolder, BlockMeter& meter,
-                QSize* gridSize) {
+// Runs the event loop until every one of the grid's first-screen cells is in
+// its memory cache (shown).
+void waitForFirstScreen(ThumbGridView& grid, const std::function<QString(int)>& fileAt,
+                        int* cells) {
+    const int count = grid.AttachedListBox() ? int(grid.AttachedListBox()->size()) : 0;
+    *cells = std::min(count, grid.ColCount() * grid.VisibleRowCount());
+    runUntil([&] {
+        for (int i = 0; i < *cells; ++i) {
+            if (grid.cache().FindInMemoryCache(fileAt(i)) < 0)
+                return false;
+        }
+        return true;
+    });
+}
+
+enum class Until { FirstScreenShown, FirstCellsOnTheirWay };
+
+// The dialog from its creation (which lists the folder) until its first
+// screen of thumbnails is shown, or (for a large folder) until its first
+// cells are painted and handed to the workers; the stalls are measured over
+// that and, for a large folder, the next second too.
+Fill openDialog(const QString& folder, const QString& cacheFolder, BlockMeter& meter, Until until,
+                QSize* gridSize = nullptr) {
     TQCheckThumbGrid main;
     main.applyMainWindowLook();
     main.setDiskCacheDirectory(cacheFolder);
@@ -78,13 +90,22 @@ Fill openDialog(const QString& folder, const QString& cacheFolder, BlockMeter& m
     timer.start();
     TdlgGetPix dialog(nullptr, main, &functions, folder);
     dialog.show();
-    waitForFirstScreen(
-        *dialog.DirThumbGrid, [&](int i) { return dialog.filebox.at(i); }, &fill.cells);
-    fill.firstScreen = timer.nsecsElapsed() / 1e6;
+    ThumbGridView& grid = *dialog.DirThumbGrid;
+    if (until == Until::FirstScreenShown) {
+        waitForFirstScreen(
+            grid, [&](int i) { return dialog.filebox.at(i); }, &fill.cells);
+        fill.firstScreen = timer.nsecsElapsed() / 1e6;
+    } else {
+        runUntil([&] { return !grid.idle(); });
+        fill.firstScreen = timer.nsecsElapsed() / 1e6;
+        fill.cells = int(dialog.filebox.size());
+        runUntil([&] { return timer.elapsed() > fill.firstScreen + 1000; });
+    }
     meter.stop();
     fill.longestStall = meter.longest();
     fill.longestWork = meter.longestWork();
-    *gridSize = dialog.DirThumbGrid->size();
+    if (gridSize)
+        *gridSize = grid.size();
     return fill;
 }
 
@@ -143,12 +164,15 @@ int main(int argc, char** argv) {
     QString folder = QDir::tempPath() + QStringLiteral("/palvo-bench-getpix/");
     int count = 500;
     int runs = 5;
+    int large = 2000;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--folder"))
             folder = QDir(args[++i]).absolutePath() + QLatin1Char('/');
         else if (args[i] == QLatin1String("--count"))
             count = args[++i].toInt();
+        else if (args[i] == QLatin1String("--large"))
+            large = args[++i].toInt();
         else if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[++i].toInt());
     }
@@ -168,18 +192,59 @@ int main(int argc, char** argv) {
     // A first dialog warms the code and the file cache; not counted.
     {
         QTemporaryDir cache;
-        (void)openDialog(folder, cache.filePath(QStringLiteral("cache/")), meter, &gridSize);
+        (void)openDialog(folder, cache.filePath(QStringLiteral("cache/")), meter,
+                         Until::FirstScreenShown, &gridSize);
     }
+    // In turns, each going first every other run, so that neither gains
+    // from the order on a machine whose speed drifts.
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir cache;
-        dialogFills.push_back(
-            openDialog(folder, cache.filePath(QStringLiteral("dialog/")), meter, &gridSize));
-        mainFills.push_back(
-            showInMainGrid(folder, cache.filePath(QStringLiteral("main/")), gridSize, meter));
+        const auto dialog = [&] {
+            dialogFills.push_back(openDialog(folder, cache.filePath(QStringLiteral("dialog/")),
+                                             meter, Until::FirstScreenShown));
+        };
+        const auto main = [&] {
+            mainFills.push_back(
+                showInMainGrid(folder, cache.filePath(QStringLiteral("main/")), gridSize, meter));
+        };
+        if (run % 2 == 0) {
+            dialog();
+            main();
+        } else {
+            main();
+            dialog();
+        }
     }
     std::printf("grid %d x %d (medians, then the least and most of the runs):\n", gridSize.width(),
                 gridSize.height());
     report("Get Pictures dialog (with listing)", dialogFills);
     report("main grid (with listing)", mainFills);
+
+    // Listing a large folder shows the first cells at once.
+    if (large > 0) {
+        const QString largeFolder = QDir::cleanPath(folder) + QStringLiteral("-%1/").arg(large);
+        (void)bench::makePhotoFolder(largeFolder, large, true);
+        for (int i = 0; i < 4; ++i)
+            QFile::remove(largeFolder + QStringLiteral("base_%1.jpg").arg(i));
+        std::vector<Fill> largeFills;
+        for (int run = 0; run < runs; ++run) {
+            QTemporaryDir cache;
+            largeFills.push_back(openDialog(largeFolder, cache.filePath(QStringLiteral("cache/")),
+                                            meter, Until::FirstCellsOnTheirWay));
+        }
+        std::printf("a folder of %d photos, until the first cells are painted and being made:\n",
+                    large);
+        std::vector<double> first, stall;
+        for (const Fill& f : largeFills) {
+            first.push_back(f.firstScreen);
+            stall.push_back(f.longestStall);
+        }
+        std::printf("  Get Pictures dialog  %7.1f ms (%.1f .. %.1f); longest stall over it and "
+                    "the next second %5.1f ms (%.1f .. %.1f)\n",
+                    median(first), *std::min_element(first.begin(), first.end()),
+                    *std::max_element(first.begin(), first.end()), median(stall),
+                    *std::min_element(stall.begin(), stall.end()),
+                    *std::max_element(stall.begin(), stall.end()));
+    }
     return 0;
 }

@@ -382,3 +382,20 @@ TEST_F(GetPixFixture, FileDetailsAreAListRememberedForTheRun) {
     EXPECT_TRUE(dialog->btnOpenFolder->isEnabled());
     dialog->setFileDetails(false);
 }
+
+TEST_F(GetPixFixture, ArrowsMoveInTheGridAndEscapeOrF4Close) {
+    const QString top = folder("Keys");
+    pictures(top, 3);
+    for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_F4}) {
+        auto dialog = open(top);
+        TlbxIEThumbGrid& grid = *dialog->DirThumbGrid;
+        grid.setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+        QTest::keyClick(&grid, Qt::Key_Right);
+        EXPECT_EQ(grid.CurrentIndex, 1);
+        EXPECT_TRUE(grid.IsSelected(1));
+        QTest::keyClick(&grid, close);
+        EXPECT_FALSE(dialog->isVisible()) << close;
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
+}

@@ -141,11 +141,7 @@ void TlbxIEThumbGrid::press(bool real, QPoint position, Qt::MouseButton button,
         Q_EMIT OnNonCellMouseDown(button, position, modifiers);
         return;
     }
-    if (!selection_.press(real, under, itemCount_, modifiers))
-        return;
-    viewport()->update();
-    if (real)
-        Q_EMIT gridMouseDown(button, modifiers, position);
+    pressItem(real, under, position, button, modifiers);
 }
 
 Qt::KeyboardModifiers TlbxIEThumbGrid::keyReleaseModifiers(Qt::KeyboardModifiers held) const {

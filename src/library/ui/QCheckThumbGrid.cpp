@@ -210,11 +210,7 @@ void TQCheckThumbGrid::press(bool real, QPoint position, Qt::MouseButton button,
             return;
         }
     }
-    if (!selection_.press(real, under, itemCount_, modifiers))
-        return;
-    viewport()->update();
-    if (real)
-        Q_EMIT gridMouseDown(button, modifiers, position);
+    pressItem(real, under, position, button, modifiers);
 }
 
 void TQCheckThumbGrid::release(bool real, QPoint position, Qt::MouseButton button,

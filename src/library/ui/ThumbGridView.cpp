@@ -290,6 +290,15 @@ int ThumbGridView::itemAtPoint(QPoint position) const {
     return itemAt(column, row, colCount_, itemCount_);
 }
 
+void ThumbGridView::pressItem(bool real, int item, QPoint position, Qt::MouseButton button,
+                              Qt::KeyboardModifiers modifiers) {
+    if (!selection_.press(real, item, itemCount_, modifiers))
+        return;
+    viewport()->update();
+    if (real)
+        Q_EMIT gridMouseDown(button, modifiers, position);
+}
+
 void ThumbGridView::release(bool real, QPoint position, Qt::MouseButton button,
                             Qt::KeyboardModifiers modifiers) {
     if (!selection_.release(real, itemCount_, modifiers))
@@ -336,8 +345,12 @@ void ThumbGridView::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    if (event->key() != Qt::Key_Shift && event->key() != Qt::Key_Control)
-        NavigateKey(event->key());
+    // Other keys (Escape, Enter, F4) belong to the window.
+    if (gridKeyOf(event->key()) == GridKey::Other) {
+        event->ignore();
+        return;
+    }
+    NavigateKey(event->key());
     event->accept();
 }
 

@@ -117,6 +117,10 @@ protected:
                        Qt::KeyboardModifiers modifiers) = 0;
     virtual void release(bool real, QPoint position, Qt::MouseButton button,
                          Qt::KeyboardModifiers modifiers);
+    // The selection's part of a press on the item (the current one for a
+    // simulated press), then the repaint and a real press's gridMouseDown.
+    void pressItem(bool real, int item, QPoint position, Qt::MouseButton button,
+                   Qt::KeyboardModifiers modifiers);
     // The modifiers the key-release routine's simulated release carries.
     [[nodiscard]] virtual Qt::KeyboardModifiers
     keyReleaseModifiers(Qt::KeyboardModifiers held) const = 0;
