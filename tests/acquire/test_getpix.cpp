@@ -179,9 +179,12 @@ TEST_F(GetPixFixture, OnlyLinksToExistingFoldersAreListed) {
     ASSERT_TRUE(QFile::link(target, top + "to folder"));
     ASSERT_TRUE(QFile::link(pics[0], top + "to picture.jpg"));
     ASSERT_TRUE(QFile::link(root + "gone", top + "to missing"));
-    QFile other(top + "notes.txt");
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.close();
+    // Other files are not listed, not even those the listing's "*.jp*" would
+    // let through: they are not folders to open.
+    for (const char* name : {"notes.txt", "scan.jpx"}) {
+        QFile other(top + name);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    }
     auto dialog = open(top);
     EXPECT_EQ(dialog->filebox, (QStringList{">>>to folder", pics[0]}));
     EXPECT_EQ(dialog->pictureCount(), 1);
