@@ -135,25 +135,26 @@ Fill showInMainGrid(const QString& folder, const QString& cacheFolder, QSize siz
     return fill;
 }
 
-double median(std::vector<double> values) {
+// "median ms (least .. most)" of one figure of the runs.
+QString spread(const std::vector<Fill>& fills, double Fill::*figure) {
+    std::vector<double> values;
+    for (const Fill& f : fills)
+        values.push_back(f.*figure);
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    if (values.empty())
+        return QStringLiteral("-");
+    return QStringLiteral("%1 ms (%2 .. %3)")
+        .arg(values[values.size() / 2], 0, 'f', 1)
+        .arg(values.front(), 0, 'f', 1)
+        .arg(values.back(), 0, 'f', 1);
 }
 
 void report(const char* name, const std::vector<Fill>& fills) {
-    std::vector<double> first, stall, work;
-    for (const Fill& f : fills) {
-        first.push_back(f.firstScreen);
-        stall.push_back(f.longestStall);
-        work.push_back(f.longestWork);
-    }
-    std::printf("  %-34s %3d cells  first screen %7.1f ms (%.1f .. %.1f)  longest stall "
-                "%5.1f ms (%.1f .. %.1f)  longest UI work %5.1f ms\n",
-                name, fills.empty() ? 0 : fills.front().cells, median(first),
-                *std::min_element(first.begin(), first.end()),
-                *std::max_element(first.begin(), first.end()), median(stall),
-                *std::min_element(stall.begin(), stall.end()),
-                *std::max_element(stall.begin(), stall.end()), median(work));
+    std::printf("  %-34s %3d cells  first screen %s  longest stall %s  longest UI work %s\n", name,
+                fills.empty() ? 0 : fills.front().cells,
+                qPrintable(spread(fills, &Fill::firstScreen)),
+                qPrintable(spread(fills, &Fill::longestStall)),
+                qPrintable(spread(fills, &Fill::longestWork)));
 }
 
 } // namespace
@@ -234,17 +235,9 @@ int main(int argc, char** argv) {
         }
         std::printf("a folder of %d photos, until the first cells are painted and being made:\n",
                     large);
-        std::vector<double> first, stall;
-        for (const Fill& f : largeFills) {
-            first.push_back(f.firstScreen);
-            stall.push_back(f.longestStall);
-        }
-        std::printf("  Get Pictures dialog  %7.1f ms (%.1f .. %.1f); longest stall over it and "
-                    "the next second %5.1f ms (%.1f .. %.1f)\n",
-                    median(first), *std::min_element(first.begin(), first.end()),
-                    *std::max_element(first.begin(), first.end()), median(stall),
-                    *std::min_element(stall.begin(), stall.end()),
-                    *std::max_element(stall.begin(), stall.end()));
+        std::printf("  Get Pictures dialog  %s; longest stall over it and the next second %s\n",
+                    qPrintable(spread(largeFills, &Fill::firstScreen)),
+                    qPrintable(spread(largeFills, &Fill::longestStall)));
     }
     return 0;
 }
