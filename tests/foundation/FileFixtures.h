@@ -19,6 +19,11 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
+// writeFile, making the file's folder first.
+inline bool writeFileMakingFolder(const QString& path, const QByteArray& bytes) {
+    return QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/')))) && writeFile(path, bytes);
+}
+
 inline QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");

@@ -17,7 +17,7 @@ namespace palvo::test {
 
 // Options for a first start: no settings and no lists yet, the given program
 // folder (without an upload library) and start folder, a 1280 × 1024
-// screen, full colour and no splash wait.
+// screen, full colour, no splash wait and no quick-start guide.
 inline StartOptions FirstStartOptions(const QString& programFolder, const QString& picturesFolder) {
     QFile::remove(SettingsFile::pathFor(QStringLiteral("Palvo Sender")));
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -28,6 +28,8 @@ inline StartOptions FirstStartOptions(const QString& programFolder, const QStrin
     options.screenSize = QSize(1280, 1024);
     options.colourDepth = 24;
     options.uploadLibraryPath = programFolder + QStringLiteral("/libQUpload.so"); // not there
+    // The quick-start guide has tests of its own.
+    options.quickStartAtFirstIdle = false;
     return options;
 }
 

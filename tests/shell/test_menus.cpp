@@ -105,7 +105,9 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
         {w->Popfilemenu,
          {"mkGetPhotos|&Get Pictures...\tCtrl+O", "-", "mkSave|&Save\tCtrl+S",
           "mkSaveAs|Save &as...\tCtrl+Shift+S", "mksavetoupload|Save to Upload", "-",
-          "mkFileInfo|Picture Info\tAlt+Enter", "-", "mkExit|E&xit\tAlt+F4"}},
+          "mkFileInfo|Picture Info\tAlt+Enter", "mkSetImageasWallpaper>Set picture as wallpaper",
+          "  mkWPCentered|Centered within screen", "  mkWPTiled|Tiled",
+          "  mkWPStretched|Stretched to fit screen", "-", "mkExit|E&xit\tAlt+F4"}},
         {w->mnuEdit,
          {"mkUndo|Undo\tCtrl+Z", "mkRedo|Redo", "mkClipboard|&Copy\tCtrl+C",
           "mkPaste|&Paste\tCtrl+V", "-", "mkSelectAll|Select All\tCtrl+A",
@@ -257,16 +259,37 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
 
 TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     const char* later[] = {
-        "mkSave",          "mkSaveAs",         "mksavetoupload",  "mkFileInfo",
-        "mkUndo",          "mkRedo",           "mkClipboard",     "mkPaste",
-        "mkPreferences",   "mkRotateLeft",     "mkRotateRight",   "mkPalvoCrop",
-        "mkFreeCrop",      "mkQuickFix",       "mkRedEye",        "mkPostcardLeft",
-        "mkPostcardRight", "mkCaptionTop",     "mkCaptionBottom", "mkPalvoStationery",
-        "mkPalvoHolidays", "mkPalvoOccasions", "mkDownloadStat",  "mkBackgroundColor",
-        "mkSignUp",        "mkVisit",          "Contents1",       "mkQuickStart",
-        "mkHelpCenter",    "mkCheckUpdate",    "mkRename",        "mkFileDescription",
-        "Rotateleft1",     "pukrotate90",      "pukPalvoCrop",    "pukFreecrop",
-        "Quickfix1",       "pukredeye",
+        "mkSave",
+        "mkSaveAs",
+        "mksavetoupload",
+        "mkFileInfo",
+        "mkUndo",
+        "mkRedo",
+        "mkClipboard",
+        "mkPaste",
+        "mkRotateLeft",
+        "mkRotateRight",
+        "mkPalvoCrop",
+        "mkFreeCrop",
+        "mkQuickFix",
+        "mkRedEye",
+        "mkPostcardLeft",
+        "mkPostcardRight",
+        "mkCaptionTop",
+        "mkCaptionBottom",
+        "mkPalvoStationery",
+        "mkPalvoHolidays",
+        "mkPalvoOccasions",
+        "mkDownloadStat",
+        "mkBackgroundColor",
+        "mkRename",
+        "mkFileDescription",
+        "Rotateleft1",
+        "pukrotate90",
+        "pukPalvoCrop",
+        "pukFreecrop",
+        "Quickfix1",
+        "pukredeye",
     };
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
@@ -280,8 +303,26 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
         EXPECT_FALSE(action->isEnabled()) << name;
         EXPECT_EQ(action->toolTip(), "Not available yet") << name;
     }
-    for (const char* name : {"mkGetPhotos", "mkExit", "mkSelectAll", "mkZoomIn", "mkZoomOut",
-                             "mkUpload", "mkAbout", "pukZoomIn", "pukZoomOut"}) {
+    for (const char* name : {"mkGetPhotos",
+                             "mkExit",
+                             "mkSelectAll",
+                             "mkZoomIn",
+                             "mkZoomOut",
+                             "mkUpload",
+                             "mkAbout",
+                             "pukZoomIn",
+                             "pukZoomOut",
+                             "mkPreferences",
+                             "mkSignUp",
+                             "mkVisit",
+                             "Contents1",
+                             "mkQuickStart",
+                             "mkHelpCenter",
+                             "mkCheckUpdate",
+                             "mkSetImageasWallpaper",
+                             "mkWPCentered",
+                             "mkWPTiled",
+                             "mkWPStretched"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
@@ -471,9 +512,8 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
         {Qt::Key_S, Qt::ControlModifier}, {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
         {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
         {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier},
-        {Qt::Key_I, Qt::ControlModifier}, {Qt::Key_H, Qt::ControlModifier},
-        {Qt::Key_L, Qt::AltModifier},     {Qt::Key_R, Qt::AltModifier},
-        {Qt::Key_F1, Qt::NoModifier},     {Qt::Key_F2, Qt::NoModifier},
+        {Qt::Key_I, Qt::ControlModifier}, {Qt::Key_L, Qt::AltModifier},
+        {Qt::Key_R, Qt::AltModifier},     {Qt::Key_F2, Qt::NoModifier},
         {Qt::Key_F2, Qt::AltModifier}};
     for (const auto& k : keys) {
         press(k.key, k.mods);

@@ -3,7 +3,8 @@
 // upload run's. With PALVO_RECORD_DETAILS set, UploadImagesToServer also
 // records the size of every file it was handed as it finds it ("Present
 // path size", -1 when missing) and the lines of the file named there
-// ("Listed line"). PALVO_RECORD_RESULT replaces its result.
+// ("Listed line"). PALVO_RECORD_RESULT replaces its result, and
+// PALVO_RECORD_UPDATE_RESULT CheckForUpdate's (9 otherwise).
 #include "QUploadApi.h"
 
 #include <sys/stat.h>
@@ -36,6 +37,8 @@ QUPLOAD_EXPORT int16_t CheckForUpdate(void*, const char* programName, const char
                                       int32_t interactive) {
     record(std::string("CheckForUpdate ") + programName + " " + version + " " +
            std::to_string(interactive));
+    if (const char* forced = std::getenv("PALVO_RECORD_UPDATE_RESULT"))
+        return int16_t(std::atoi(forced));
     return 9;
 }
 

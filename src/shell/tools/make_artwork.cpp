@@ -108,6 +108,15 @@ QImage startup() {
     return img;
 }
 
+// The program's icon, for the desktop's file associations.
+QImage icon() {
+    QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    drawFrameMark(p, QRectF(2, 8, 60, 48));
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +128,8 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
     const bool ok = splash().save(folder + QStringLiteral("Splash.xdl"), "PNG") &&
                     logo().save(folder + QStringLiteral("Logo.xdl"), "PNG") &&
-                    startup().save(folder + QStringLiteral("startup.xdl"), "PNG");
+                    startup().save(folder + QStringLiteral("startup.xdl"), "PNG") &&
+                    icon().save(folder + QStringLiteral("PalvoSender.png"), "PNG");
     if (!ok)
         std::fprintf(stderr, "make_artwork: could not write into %s\n", argv[1]);
     return ok ? 0 : 1;

@@ -87,6 +87,11 @@ void TfrmMain::CreateMenus() {
     Popfilemenu->addSeparator();
     mkFileInfo = Item(Popfilemenu, "mkFileInfo", QStringLiteral("Picture Info"),
                       QStringLiteral("Alt+Enter"));
+    QMenu* wallpaper = Submenu(Popfilemenu, "mkSetImageasWallpaper",
+                               QStringLiteral("Set picture as wallpaper"), &mkSetImageasWallpaper);
+    mkWPCentered = Item(wallpaper, "mkWPCentered", QStringLiteral("Centered within screen"));
+    mkWPTiled = Item(wallpaper, "mkWPTiled", QStringLiteral("Tiled"));
+    mkWPStretched = Item(wallpaper, "mkWPStretched", QStringLiteral("Stretched to fit screen"));
     Popfilemenu->addSeparator();
     mkExit = Item(Popfilemenu, "mkExit", QStringLiteral("E&xit"), QStringLiteral("Alt+F4"));
 
@@ -212,6 +217,7 @@ void TfrmMain::CreateMenus() {
             btnPalvoCrop->setChecked(false);
     });
 
+    connectHelpCommands();
     markLaterCommands();
 }
 
@@ -225,7 +231,6 @@ void TfrmMain::markLaterCommands() {
     markNotAvailable({mkRedo});                                     // redo
     markNotAvailable({mkClipboard});                                // copy
     markNotAvailable({mkPaste});                                    // paste
-    markNotAvailable({mkPreferences});                              // preferences
     markNotAvailable({mkRotateLeft, mkRotateRight, Rotateleft1, pukrotate90, btnrotate270,
                       btnrotate90}); // rotate
     markNotAvailable({mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop, btnFreeCrop,
@@ -238,12 +243,6 @@ void TfrmMain::markLaterCommands() {
     markNotAvailable({mkPalvoStationery, mkPalvoHolidays, mkPalvoOccasions}); // stationery folders
     markNotAvailable({mkDownloadStat});                                       // download
     markNotAvailable({mkBackgroundColor});                                    // background colour
-    markNotAvailable({mkSignUp});                                             // sign up
-    markNotAvailable({mkVisit});                                              // visit
-    markNotAvailable({Contents1});                                            // user's guide
-    markNotAvailable({mkQuickStart});                                         // quick-start guide
-    markNotAvailable({mkHelpCenter});                                         // help center
-    markNotAvailable({mkCheckUpdate});                                        // check for updates
     markNotAvailable({mkRename, btnRename});                                  // rename
 }
 
@@ -296,6 +295,8 @@ void TfrmMain::MenuImageClick() {
     setEnabledUnlessNotAvailable(mkSave, out.save);
     for (QAction* item : {mkSaveAs, mksavetoupload, mkFileInfo})
         setEnabledUnlessNotAvailable(item, out.saveAs);
+    setEnabledUnlessNotAvailable(mkSetImageasWallpaper,
+                                 in.pictureCurrent && !in.loading && !viewer_->view().isEmpty());
 }
 
 void TfrmMain::mnuEditClick() {

@@ -173,6 +173,8 @@ void TfrmMain::Setup() {
 
     if (first == StartArgument::Uninstall) {
         notReady_ = true;
+        // The JPEG association goes back to the program it was taken from.
+        (void)GiveBackAssociation(programEntry(), AssociationPlaces::current());
         resetregistry(settings_.programName());
         terminatePending_ = true;
         HideSplash();
@@ -244,7 +246,8 @@ void TfrmMain::Setup() {
                             QStringLiteral("Calling Directshow with ") + args.first());
             directshow(args.first());
         } else if (first == StartArgument::Camera) {
-            CameraParameter(args.value(0), args.value(1), useAppforCameraInMemory_, &pendingCamera_);
+            CameraParameter(args.value(0), args.value(1), useAppforCameraInMemory_,
+                            &pendingCamera_);
         }
         if (first == StartArgument::None || first == StartArgument::Debug)
             pgcModesChange();
@@ -373,8 +376,9 @@ IdleInputs TfrmMain::idleInputs(IdleStep after) const {
 }
 
 bool TfrmMain::idleWorkPending() const {
-    // Setup's own waits run the event loop; the passes start once it is done.
-    if (setupRunning_)
+    // Setup's own waits run the event loop; the passes start once it is
+    // done, and end with the window.
+    if (setupRunning_ || closed_)
         return false;
     // Only what a pass can do now: a request that waits for a load to end
     // would make every pass until then an empty one, back to back. The end
@@ -393,13 +397,15 @@ void TfrmMain::scheduleIdle() {
 }
 
 void TfrmMain::doidle() {
-    if (inIdle_ || setupRunning_)
+    if (inIdle_ || setupRunning_ || closed_)
         return;
     inIdle_ = true;
     IdleStep step = IdleStep::None;
     while ((step = nextIdleStep(idleInputs(step))) != IdleStep::None) {
         runIdleStep(step);
-        if (endsIdlePass(step))
+        // A step's modal window (the guide) may outlast a close of the
+        // window: nothing more runs after that.
+        if (endsIdlePass(step) || closed_)
             break;
     }
     inIdle_ = false;
@@ -430,6 +436,8 @@ void TfrmMain::runIdleStep(IdleStep step) {
     }
     case IdleStep::FirstIdle:
         firstIdlePending_ = false;
+        if (settings_.ShowStartUp && options_.quickStartAtFirstIdle)
+            mkQuickStartClick();
         ShowStartupPicture();
         break;
     case IdleStep::RefreshMask:
@@ -462,15 +470,10 @@ void TfrmMain::runIdleStep(IdleStep step) {
         rotationLockRelease_ = false;
         rotationLocked_ = false;
         break;
-    case IdleStep::UpdateCheck: {
+    case IdleStep::UpdateCheck:
         updateCheckPending_ = false;
-        const QString version = serviceConfig_.InstallVersion.isEmpty()
-                                    ? FileVersionText()
-                                    : serviceConfig_.InstallVersion;
-        if (uploadLibrary().CheckForUpdate(this, settings_.programName(), version, false) == 9)
-            terminatePending_ = true;
+        runUpdateCheck(false);
         break;
-    }
     case IdleStep::PrecacheGrid:
         // One more thumbnail into the disk cache, made on one of the grid's
         // worker threads.
@@ -553,8 +556,11 @@ void TfrmMain::WndProc(MainMessageEvent& message) {
 }
 
 void TfrmMain::ShowStartupPicture() {
-    // The quick-start guide comes with the guide itself.
-    if (CurrentFile().isEmpty() && ThumbGrid->ItemCount() > 0) {
+    // A picture opened meanwhile (the command line's, while the guide was
+    // open) stays on show.
+    if (!CurrentFile().isEmpty())
+        return;
+    if (ThumbGrid->ItemCount() > 0) {
         DoShowImage();
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "acquire/CameraDetection.h"
+#include "files/JpegAssociation.h"
+#include "files/Wallpaper.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ServiceConfig.h"
 #include "foundation/SettingsStore.h"
@@ -72,6 +74,11 @@ struct StartOptions {
     // Called as each stage begins; a test throws from it to see the stage's
     // failure reported and start-up go on.
     std::function<void(StartStage)> beforeStage;
+    // The desktop that shows the wallpaper; default: this session's desktop.
+    std::shared_ptr<WallpaperDesktop> wallpaperDesktop;
+    // The first idle pass offers the quick-start guide (when the settings
+    // ask for it); tests of other things switch it off.
+    bool quickStartAtFirstIdle = true;
 };
 
 // The main window. It owns every long-lived object of the run: settings,
@@ -253,6 +260,20 @@ public:
     // command runs only when its item is enabled.
     void runMenuCommand(QAction* action);
     void mkAboutClick();
+    // Preferences, the guide, help, the service's pages, the update check
+    // and the wallpaper (MainHelp.cpp).
+    void mkPreferencesClick();
+    void mkQuickStartClick();
+    void Contents1Click();
+    // The help topic ("" for the contents) in the owner's help window.
+    void DisplayHelp(QWidget* owner, const QString& topic);
+    [[nodiscard]] QString helpFolder() const;
+    // The web page of the menu item (sign up, help center, any other: the site).
+    void mkwebsiteClick(QAction* sender);
+    void mkCheckUpdateClick();
+    void DoWallpaperClick(WallpaperStyle style);
+    // The program as the desktop file of the JPEG association names it.
+    [[nodiscard]] ProgramEntry programEntry() const;
     // A crop button is down.
     [[nodiscard]] bool CropButtonDown() const;
     // Ends a crop: buttons up, no selection, apply, cancel and hint hidden.
@@ -334,6 +355,10 @@ public:
     QAction* mkSaveAs = nullptr;
     QAction* mksavetoupload = nullptr;
     QAction* mkFileInfo = nullptr;
+    QAction* mkSetImageasWallpaper = nullptr;
+    QAction* mkWPCentered = nullptr;
+    QAction* mkWPTiled = nullptr;
+    QAction* mkWPStretched = nullptr;
     QAction* mkExit = nullptr;
     // Edit
     QAction* mkUndo = nullptr;
@@ -466,6 +491,10 @@ private:
     void CreateToolbar();
     void CreateMenus();
     void markLaterCommands();
+    void connectHelpCommands();
+    // Writes the picture on show, with its edits, to the file.
+    bool writeShownPicture(const QString& target);
+    void runUpdateCheck(bool interactive);
     [[nodiscard]] QMenu* menuOfLabel(const QLabel* label) const;
     void WndProc(class MainMessageEvent& message);
 
