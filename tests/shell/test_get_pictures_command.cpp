@@ -75,6 +75,13 @@ TEST(GetPicturesCommand, CtrlOBrowsesPrecachesAndShowsTheChosenFolder) {
         EXPECT_TRUE(cached) << grid.cache().diskIndex().size();
         // The main grid stores nothing meanwhile.
         EXPECT_FALSE(mainCache.diskCacheEnabled());
+        // Help shows the dialog's topic (here: that the test's program folder
+        // has no help pages).
+        const qsizetype before = messages.shown.size();
+        QTest::mouseClick(dialog->btnHelp, Qt::LeftButton);
+        ASSERT_EQ(messages.shown.size(), before + 1);
+        EXPECT_TRUE(messages.shown.last().startsWith("The help file, "))
+            << messages.shown.last().toStdString();
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     });
     inDialog.start();
@@ -99,5 +106,6 @@ TEST(GetPicturesCommand, CtrlOBrowsesPrecachesAndShowsTheChosenFolder) {
     // program folder holds no upload library.
     QStringList shown = messages.texts();
     shown.removeAll(QStringLiteral("An error was encountered loading the DLL, libQUpload.so."));
+    shown.removeIf([](const QString& text) { return text.startsWith("The help file, "); });
     EXPECT_EQ(shown, QStringList());
 }

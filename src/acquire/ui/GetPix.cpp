@@ -157,9 +157,7 @@ TdlgGetPix::TdlgGetPix(QWidget* parent, TQCheckThumbGrid& mainGrid, TIEFunctions
     lblStatus->setFont(bold);
     lblHelp = new QLabel(this);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    btnHelp =
-        pushButton(this, "btnHelp", QStringLiteral("Help"), QStringLiteral("Not available yet"));
-    btnHelp->setEnabled(false);
+    btnHelp = pushButton(this, "btnHelp", QStringLiteral("Help"), QString());
     btnOpenFolder = pushButton(this, "btnOpenFolder", QStringLiteral("Open"),
                                QStringLiteral("Open the selected folder"));
     btnOK = pushButton(this, "btnOK", QStringLiteral("Get Pictures"),
@@ -183,6 +181,10 @@ TdlgGetPix::TdlgGetPix(QWidget* parent, TQCheckThumbGrid& mainGrid, TIEFunctions
     connect(btnOK, &QPushButton::clicked, this, &TdlgGetPix::btnOKClick);
     connect(btnOpenFolder, &QPushButton::clicked, this, &TdlgGetPix::btnOpenFolderClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [this] {
+        if (OnHelp)
+            OnHelp();
+    });
     connect(btnBack, &QToolButton::clicked, this, &TdlgGetPix::btnBackClick);
     connect(btnUp, &QToolButton::clicked, this, &TdlgGetPix::btnUpClick);
     connect(btnMyPictures, &QToolButton::clicked, this,

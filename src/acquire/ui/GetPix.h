@@ -43,6 +43,8 @@ public:
     [[nodiscard]] QString cameraFolder() const { return cameraFolder_; }
     // Whether a folder lies on a camera; the camera test by default.
     std::function<bool(const QString& folder)> isCameraFolder;
+    // Shows the dialog's help topic; Help does nothing without it.
+    std::function<void()> OnHelp;
     // Mount points for My Computer; the system's by default.
     std::function<QStringList()> mountRoots;
 

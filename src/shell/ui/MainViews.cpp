@@ -11,6 +11,7 @@
 #include "library/TextRoutines.h"
 #include "library/ui/FolderThumbGrid.h"
 #include "library/ui/QCheckThumbGrid.h"
+#include "shell/HelpLinks.h"
 #include "shell/ui/MainMessages.h"
 #include "shell/ui/ProgressDisplay.h"
 #include "upload/UploadList.h"
@@ -266,6 +267,7 @@ void TfrmMain::recordGetPicturesRequest() {
 bool TfrmMain::runGetPicturesDialog(QString* folder) {
     TdlgGetPix dialog(this, *ThumbGrid, ieFunctions_.get(), GetCurrentFolder());
     getPix_ = &dialog;
+    dialog.OnHelp = [this, &dialog] { DisplayHelp(&dialog, QLatin1String(kHelpGettingStarted)); };
     // Each thumbnail the dialog's grid finishes asks for the next idle pass,
     // which pre-caches one more.
     connect(dialog.DirThumbGrid, &ThumbGridView::thumbnailReady, this, &TfrmMain::scheduleIdle);
