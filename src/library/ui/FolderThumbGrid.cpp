@@ -188,11 +188,10 @@ const QImage* TlbxIEThumbGrid::standInPicture(const QString& fileName) const {
 }
 
 void TlbxIEThumbGrid::paintCell(QPainter& painter, int column, int row) {
-    const QRect cell = CellRect(column, row);
-    painter.fillRect(cell, GridColor);
-    const int index = itemAt(column, row, colCount_, itemCount_);
-    const QString entry = entryAt(index);
-    if (entry.isEmpty())
+    QRect cell;
+    QString entry;
+    const int index = beginCell(painter, column, row, &cell, &entry);
+    if (index < 0)
         return;
     const TThumbDisplayType type = ThumbDisplayType();
     const QRect padded = paddedArea(cell, padding());

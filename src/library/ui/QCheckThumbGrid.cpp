@@ -238,11 +238,10 @@ Qt::KeyboardModifiers TQCheckThumbGrid::keyReleaseModifiers(Qt::KeyboardModifier
 // ------------------------------------------------------------------ painting
 
 void TQCheckThumbGrid::paintCell(QPainter& painter, int column, int row) {
-    const QRect cell = CellRect(column, row);
-    painter.fillRect(cell, GridColor);
-    const int index = itemAt(column, row, colCount_, itemCount_);
-    const QString entry = entryAt(index);
-    if (entry.isEmpty())
+    QRect cell;
+    QString entry;
+    const int index = beginCell(painter, column, row, &cell, &entry);
+    if (index < 0)
         return;
     const QString fileName = entryPath(entry);
     const bool checked = IsChecked(entry);

@@ -388,6 +388,14 @@ void ThumbGridView::paintEvent(QPaintEvent* event) {
     loader_.queueDispatch();
 }
 
+int ThumbGridView::beginCell(QPainter& painter, int column, int row, QRect* cell, QString* entry) {
+    *cell = CellRect(column, row);
+    painter.fillRect(*cell, GridColor);
+    const int index = itemAt(column, row, colCount_, itemCount_);
+    *entry = entryAt(index);
+    return entry->isEmpty() ? -1 : index;
+}
+
 void ThumbGridView::drawCellEdge(QPainter& painter, const QRect& rect, bool sunken) {
     const QColor topLeft = sunken ? QColor(Qt::black) : QColor(239, 239, 239);
     const QColor bottomRight = sunken ? QColor(222, 222, 222) : QColor(153, 153, 153);

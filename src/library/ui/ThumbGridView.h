@@ -140,6 +140,9 @@ protected:
     [[nodiscard]] std::pair<int, int> visibleItems() const;
 
     // --- the shared cell painter
+    // Clears the cell to the grid's colour; its item's index and entry, or
+    // -1 for a cell without an item.
+    int beginCell(QPainter& painter, int column, int row, QRect* cell, QString* entry);
     // The raised (or, for selected cells, sunken) edge just around the rect.
     static void drawCellEdge(QPainter& painter, const QRect& rect, bool sunken);
     // The thumbnail fitted into the box, the error picture, or a quiet frame
