@@ -44,6 +44,7 @@ class ClickLabel;
 class PictureDocument;
 class ProgressDisplay;
 class TabPicture;
+class TdlgGetPix;
 class TIEFunctions;
 class TQCheckThumbGrid;
 class TSplash;
@@ -603,6 +604,8 @@ private:
     QStringList pendingDeletion_;
     UploadOutcome lastUploadOutcome_ = UploadOutcome::NotStarted;
     PendingCamera pendingCamera_;
+    // The Get Pictures dialog while it is open: the idle passes pre-cache its grid.
+    TdlgGetPix* getPix_ = nullptr;
     bool useAppforCameraInMemory_ = false;
     bool keyPreview_ = true;
     bool showPictureRequest_ = false;
