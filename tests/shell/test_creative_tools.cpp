@@ -123,7 +123,7 @@ protected:
 } // namespace
 
 TEST_F(CreativeTools, APalvoCropDraggedByEveryKindOfGripStaysFourByThreeAndIsUndone) {
-    w->btnPalvoCrop->click();
+    QTest::mouseClick(w->btnPalvoCrop, Qt::LeftButton);
     ASSERT_TRUE(w->CropButtonDown());
     EXPECT_TRUE(w->pnlCrop->isVisible() && w->btndocrop->isVisible() &&
                 w->btnCancelCrop->isVisible());
