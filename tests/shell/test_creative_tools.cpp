@@ -329,6 +329,28 @@ TEST_F(CreativeTools, TextPlacedAtHalfZoomShowsAtHalfItsSizeAndIsDrawnAtItsSize)
     w->btnCancelCrop->click();
     EXPECT_FALSE(w->addingText() || w->btnAddText->isChecked());
     EXPECT_EQ(w->document().picture().convertToFormat(QImage::Format_RGB888), after);
+
+    // A double click edits the placed text, starting from it; leaving the
+    // picture asks whether to apply it.
+    answerText(QStringLiteral("first"), 24, QColor(0, 0, 255));
+    w->btnAddText->click();
+    dialogs.answer("dlgEditText", [](QDialog& d) {
+        auto& dialog = static_cast<TdlgEditText&>(d);
+        EXPECT_EQ(dialog.memText->toPlainText(), "first");
+        dialog.memText->setPlainText(QStringLiteral("second"));
+        dialog.accept();
+    });
+    QTest::mouseDClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+    EXPECT_EQ(label->caption(), "second");
+    messages.answers << mrCancel; // No
+    const QString other = pictures.path() + QStringLiteral("/other.png");
+    ASSERT_TRUE(patternPicture(400, 300).save(other));
+    dialogs.answer("dlgSavePrompt", [](QDialog& d) { // the applied text is not kept
+        d.findChild<QToolButton*>("btnNoSave")->click();
+    });
+    show(other);
+    EXPECT_EQ(messages.log.last().text, "Do you want to apply your text to the image?");
+    EXPECT_FALSE(w->addingText() || w->btnAddText->isChecked());
     EXPECT_TRUE(dialogs.allUsed());
 }
 
