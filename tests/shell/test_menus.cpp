@@ -236,7 +236,9 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
     w->popPhotoMenu->popup(QPoint(10, 10));
     EXPECT_TRUE(w->mkZoom->isEnabled());
     EXPECT_TRUE(w->mkRotate->isEnabled());
-    EXPECT_FALSE(w->mkCrop->isEnabled()); // the crop buttons are not there yet
+    EXPECT_TRUE(w->mkCrop->isEnabled());
+    for (QAction* turn : {w->mkRotateLeft, w->mkRotateRight}) // they follow the crop
+        EXPECT_TRUE(turn->isEnabled()) << turn->objectName().toStdString();
     w->popPhotoMenu->hide();
     // File: "Save as" with a current picture.
     w->Popfilemenu->popup(QPoint(10, 10));
@@ -250,6 +252,8 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
     EXPECT_FALSE(w->btnZoomIn2->isEnabled());
     w->popPhotoMenu->popup(QPoint(10, 10));
     EXPECT_FALSE(w->mkZoom->isEnabled());
+    EXPECT_FALSE(w->mkCrop->isEnabled() || w->mkRotateLeft->isEnabled() ||
+                 w->mkRotateRight->isEnabled());
     w->popPhotoMenu->hide();
     w->MenuView->popup(QPoint(10, 10));
     EXPECT_FALSE(w->mkZoom->isEnabled());
@@ -262,10 +266,7 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
 
 TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     const char* later[] = {
-        "mkPalvoCrop",      "mkFreeCrop",        "mkPostcardLeft",    "mkPostcardRight",
-        "mkCaptionTop",     "mkCaptionBottom",   "mkPalvoStationery", "mkPalvoHolidays",
-        "mkPalvoOccasions", "mkBackgroundColor", "mkRename",          "pukPalvoCrop",
-        "pukFreecrop",
+        "mkRename",
     };
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
@@ -279,57 +280,34 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
         EXPECT_FALSE(action->isEnabled()) << name;
         EXPECT_EQ(action->toolTip(), "Not available yet") << name;
     }
-    // The picture menu's turns follow the crop, which is not there yet.
+    // The picture menu's turns follow the crop.
     for (QAction* turn : {w->mkRotateLeft, w->mkRotateRight})
-        EXPECT_EQ(turn->isEnabled(), w->btnFreeCrop->isEnabled());
-    for (const char* name : {"mkGetPhotos",
-                             "mkExit",
-                             "mkSelectAll",
-                             "mkZoomIn",
-                             "mkZoomOut",
-                             "mkUpload",
-                             "mkAbout",
-                             "pukZoomIn",
-                             "pukZoomOut",
-                             "mkPreferences",
-                             "mkSignUp",
-                             "mkVisit",
-                             "Contents1",
-                             "mkQuickStart",
-                             "mkHelpCenter",
-                             "mkCheckUpdate",
-                             "mkSetImageasWallpaper",
-                             "mkWPCentered",
-                             "mkWPTiled",
-                             "mkWPStretched",
-                             "mkSaveAs",
-                             "mksavetoupload",
-                             "mkClipboard",
-                             "mkPaste",
-                             "mkQuickFix",
-                             "mkRedEye",
-                             "Rotateleft1",
-                             "pukrotate90",
-                             "Quickfix1",
-                             "pukredeye",
-                             "mkFileInfo",
-                             "mkFileDescription",
-                             "mkPrint",
-                             "MenuItem14",
-                             "mkDownloadStat"}) {
+        EXPECT_TRUE(turn->isEnabled()) << turn->objectName().toStdString();
+    for (const char* name :
+         {"mkGetPhotos", "mkExit", "mkSelectAll", "mkZoomIn", "mkZoomOut", "mkUpload", "mkAbout",
+          "pukZoomIn", "pukZoomOut", "mkPreferences", "mkSignUp", "mkVisit", "Contents1",
+          "mkQuickStart", "mkHelpCenter", "mkCheckUpdate", "mkSetImageasWallpaper", "mkWPCentered",
+          "mkWPTiled", "mkWPStretched", "mkSaveAs", "mksavetoupload", "mkClipboard", "mkPaste",
+          "mkQuickFix", "mkRedEye", "Rotateleft1", "pukrotate90", "Quickfix1", "pukredeye",
+          "mkFileInfo", "mkFileDescription", "mkPrint", "MenuItem14", "mkDownloadStat",
+          "mkPalvoCrop", "mkFreeCrop", "pukPalvoCrop", "pukFreecrop", "mkPostcardLeft",
+          "mkPostcardRight", "mkCaptionTop", "mkCaptionBottom", "mkPalvoStationery",
+          "mkPalvoHolidays", "mkPalvoOccasions", "mkBackgroundColor"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
         EXPECT_NE(action->toolTip(), "Not available yet") << name;
     }
 
-    // The toolbar: with a picture on show the zoom, turn and fix buttons work.
-    for (QToolButton* b : {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText, w->btnRename}) {
+    // The toolbar: with a picture on show the zoom, turn, crop, fix, text and information
+    // buttons work.
+    for (QToolButton* b : {w->btnRename}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), "Not available yet") << b->objectName().toStdString();
     }
     for (QToolButton* b : {w->btnZoomIn2, w->btnZoomOut, w->btnrotate270, w->btnrotate90,
-                           w->btnQuickFix, w->btnredeye, w->btnFileInfo})
+                           w->btnPalvoCrop, w->btnFreeCrop, w->btnQuickFix, w->btnredeye,
+                           w->btnAddText, w->btnFileInfo})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(w->btndocrop->isVisible() || w->btnCancelCrop->isVisible());
     EXPECT_FALSE(w->pnlCrop->isVisible() || w->pnlRedEye->isVisible());
@@ -347,7 +325,7 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
                                        w->btnQuickFix,  w->btnredeye,    w->btnAddText};
     for (int i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1]->x(), order[i]->x()) << i;
-    EXPECT_EQ(w->btnPalvoCrop->toolTip(), "Not available yet");
+    EXPECT_EQ(w->btnPalvoCrop->toolTip(), "Trim unwanted portions of picture");
 
     emptyFolder();
     EXPECT_FALSE(w->btnZoomIn2->isEnabled() || w->btnZoomOut->isEnabled());

@@ -1,6 +1,7 @@
 // The main window's edit commands: undo and redo, saving (over the file,
 // under another name, as a copy for upload) and the save-changes decision,
-// the clipboard, turns, Quick Fix and red-eye. The picture and its history
+// the clipboard, turns, Quick Fix and red-eye, and the apply and cancel
+// buttons every edit tool shares. The picture and its history
 // are the document's (PictureDocument); these handlers ask, forward and
 // repaint. Long steps run on a thread of their own behind the busy gate.
 #include "shell/ui/MainUnit.h"
@@ -93,6 +94,7 @@ void TfrmMain::ConnectEditing() {
         if (inside != square)
             view.setSelection(inside);
     });
+    ConnectCreativeTools();
 }
 
 bool TfrmMain::Changed() const {
@@ -170,11 +172,13 @@ void TfrmMain::ClearEditactions(const QObject* except) {
     if (clearingEditModes_)
         return;
     clearingEditModes_ = true;
-    if (CropButtonDown() && except != btnFreeCrop && except != btnPalvoCrop) {
-        endCrop(false);
+    if (addingText() && except != btnAddText) {
+        CancelAddText(true);
+    } else if (CropButtonDown() && except != btnFreeCrop && except != btnPalvoCrop) {
+        CancelCrop(true);
     } else if (redEyeActive() && except != btnredeye) {
         cancelredeye();
-    } else if (!CropButtonDown() && !redEyeActive()) {
+    } else if (!CropButtonDown() && !redEyeActive() && !addingText()) {
         btndocrop->hide();
         btnCancelCrop->hide();
     }
@@ -672,18 +676,29 @@ void TfrmMain::DoRedEyeRemoval() {
 }
 
 void TfrmMain::btndocropClick() {
-    if (redEyeActive()) {
+    if (addingText()) {
+        DoAddText();
+        EndAddText();
+    } else if (CropButtonDown()) {
+        SaveCrop();
+    } else if (redEyeActive()) {
         DoRedEyeRemoval();
         btnredeye->setChecked(false);
         endCrop(true);
+    } else {
+        btndocrop->hide();
+        btnCancelCrop->hide();
+        viewer_->updateimagesize(true);
     }
 }
 
 void TfrmMain::btnCancelCropClick() {
-    if (redEyeActive())
-        cancelredeye();
+    if (addingText())
+        CancelAddText(false);
     else if (CropButtonDown())
-        endCrop(false);
+        CancelCrop(false);
+    else if (redEyeActive())
+        cancelredeye();
     else
         mkUndoAllClick();
 }

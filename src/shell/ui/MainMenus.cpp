@@ -225,13 +225,6 @@ void TfrmMain::CreateMenus() {
 
 // One line for each command that later work brings.
 void TfrmMain::markLaterCommands() {
-    markNotAvailable(
-        {mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop, btnFreeCrop}); // crop
-    markNotAvailable({btnAddText});                                           // add text
-    markNotAvailable({mkPostcardLeft, mkPostcardRight});                      // postcards
-    markNotAvailable({mkCaptionTop, mkCaptionBottom});                        // captions
-    markNotAvailable({mkPalvoStationery, mkPalvoHolidays, mkPalvoOccasions}); // stationery folders
-    markNotAvailable({mkBackgroundColor});                                    // background colour
     markNotAvailable({mkRename, btnRename});                                  // rename
 }
 
@@ -391,6 +384,9 @@ void TfrmMain::endCrop(bool) {
     view.clearSelection();
     view.setSelecting(false);
     view.setCrossCursor(false);
+    cropSession_.reset();
+    // The zoom label rested while the crop was under way.
+    viewer_->updateimagesize(true);
 }
 
 void TfrmMain::cancelredeye() {

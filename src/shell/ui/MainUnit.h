@@ -6,6 +6,8 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/ServiceConfig.h"
 #include "foundation/SettingsStore.h"
+#include "imaging/CardLayout.h"
+#include "imaging/CropGeometry.h"
 #include "imaging/ui/PictureViewer.h"
 #include "library/ui/LibraryController.h"
 #include "shell/IdleSteps.h"
@@ -42,6 +44,7 @@ namespace palvo {
 
 class ClickLabel;
 class PictureDocument;
+class TDraggableLabel;
 class ProgressDisplay;
 class TabPicture;
 class TdlgGetPix;
@@ -212,7 +215,7 @@ public:
     [[nodiscard]] bool cropUnderWay() const override { return CropButtonDown(); }
     [[nodiscard]] bool redEyeActive() const override;
     void selectionOverlayChanged() override {}
-    void repositionCaption() override {}
+    void repositionCaption() override;
     QString Updatecurrentdirectory(const QString& folder) override;
     void setWindowFullScreen(bool on) override;
     void setFullScreenChrome(bool fullScreen) override;
@@ -333,6 +336,35 @@ public:
     // The apply and cancel buttons of a pending edit.
     void btndocropClick();
     void btnCancelCropClick();
+
+    // --- the crop, text and card tools (MainCrop.cpp)
+    // Either crop button went down or up.
+    void btnCropClick();
+    // A crop menu item: starts a crop of the kind, or switches the kind of
+    // the crop under way.
+    void mkFreeCropClick(bool palvo);
+    void StartCrop(bool palvo);
+    void SaveCrop();
+    // Ends the crop; with ask and a selection, asks whether to apply it.
+    void CancelCrop(bool ask);
+    // The crop under way (none while no crop button is down).
+    [[nodiscard]] const std::optional<CropSession>& cropSession() const { return cropSession_; }
+    // The text button went down or up.
+    void btnAddTextClick(bool down);
+    void StartAddText();
+    void DoAddText();
+    void CancelAddText(bool ask);
+    void EndAddText();
+    void DragLabelDblClick();
+    // Text is being placed: the label is over the picture.
+    [[nodiscard]] bool addingText() const;
+    // The label's bounds and shown font after a zoom, mode change or resize.
+    void ResetDragLabelPositions(bool refit);
+    void mkPostcardRightClick(CardLayout layout);
+    void mkBackgroundColorClick();
+    // Opens one of the program's stationery and card folders (GetFolder
+    // kinds 20, 21, 22).
+    void mkPalvoStatClick(int kind);
     // The overwrite check before a file is replaced: a read-only file is
     // asked about and made writable; false when the user said no or it
     // could not be.
@@ -514,6 +546,8 @@ public:
     QToolButton* btnCancelCrop = nullptr;
     QFrame* pnlCrop = nullptr;
     QFrame* pnlRedEye = nullptr;
+    // The placed text's label over the picture.
+    TDraggableLabel* DragLabel = nullptr;
     // Status bar additions.
     QToolButton* btnRename = nullptr;
     QToolButton* btnFileInfo = nullptr;
@@ -561,6 +595,9 @@ private:
     // The viewer's picture changed by an edit: shown, status and menus.
     void editShown(bool keepScroll);
     void ConnectEditing();
+    void ConnectCreativeTools();
+    // The picture's offset inside the view (where a smaller one is centred).
+    [[nodiscard]] QPoint pictureOffsetInView() const;
     // The keys: key-down goes to the grid, key-up runs the keyboard map with
     // the key and modifiers as they went down.
     void installKeyPreview();
@@ -616,6 +653,7 @@ private:
     bool clearingEditModes_ = false;
     bool savePromptOpen_ = false;
     bool longWork_ = false;
+    std::optional<CropSession> cropSession_;
     // A crop computation is running (the resize rule leaves the picture alone).
     bool cropComputing_ = false;
     // The selection mask is redrawn at the next idle pass.
