@@ -105,7 +105,9 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
         {w->Popfilemenu,
          {"mkGetPhotos|&Get Pictures...\tCtrl+O", "-", "mkSave|&Save\tCtrl+S",
           "mkSaveAs|Save &as...\tCtrl+Shift+S", "mksavetoupload|Save to Upload", "-",
-          "mkFileInfo|Picture Info\tAlt+Enter", "mkSetImageasWallpaper>Set picture as wallpaper",
+          "mkRenamePhoto|Rename Picture\tF2", "mkRenameFolder|Rename Folder\tAlt+F2",
+          "mkApplyAll>Apply to all selected pictures", "  mkMoveCHK|Copy to folder",
+          "  mkDeleteCHK|Delete", "-", "mkFileInfo|Picture Info\tAlt+Enter", "mkSetImageasWallpaper>Set picture as wallpaper",
           "  mkWPCentered|Centered within screen", "  mkWPTiled|Tiled",
           "  mkWPStretched|Stretched to fit screen", "-", "mkExit|E&xit\tAlt+F4"}},
         {w->mnuEdit,
@@ -264,7 +266,7 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
         "mkFileInfo",        "mkPalvoCrop",       "mkFreeCrop",        "mkPostcardLeft",
         "mkPostcardRight",   "mkCaptionTop",      "mkCaptionBottom",   "mkPalvoStationery",
         "mkPalvoHolidays",   "mkPalvoOccasions",  "mkDownloadStat",    "mkBackgroundColor",
-        "mkRename",          "mkFileDescription", "pukPalvoCrop",      "pukFreecrop",
+        "mkFileDescription", "pukPalvoCrop",      "pukFreecrop",
     };
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
@@ -286,7 +288,8 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
           "pukZoomIn", "pukZoomOut", "mkPreferences", "mkSignUp", "mkVisit", "Contents1",
           "mkQuickStart", "mkHelpCenter", "mkCheckUpdate", "mkSetImageasWallpaper", "mkWPCentered",
           "mkWPTiled", "mkWPStretched", "mkSaveAs", "mksavetoupload", "mkClipboard", "mkPaste",
-          "mkQuickFix", "mkRedEye", "Rotateleft1", "pukrotate90", "Quickfix1", "pukredeye"}) {
+          "mkQuickFix", "mkRedEye", "Rotateleft1", "pukrotate90", "Quickfix1", "pukredeye",
+          "mkRename", "mkRenamePhoto", "mkRenameFolder", "mkMoveCHK", "mkDeleteCHK"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
@@ -295,12 +298,12 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
 
     // The toolbar: with a picture on show the zoom, turn and fix buttons work.
     for (QToolButton* b :
-         {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText, w->btnRename, w->btnFileInfo}) {
+         {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText, w->btnFileInfo}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), "Not available yet") << b->objectName().toStdString();
     }
     for (QToolButton* b : {w->btnZoomIn2, w->btnZoomOut, w->btnrotate270, w->btnrotate90,
-                           w->btnQuickFix, w->btnredeye})
+                           w->btnQuickFix, w->btnredeye, w->btnRename})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(w->btndocrop->isVisible() || w->btnCancelCrop->isVisible());
     EXPECT_FALSE(w->pnlCrop->isVisible() || w->pnlRedEye->isVisible());

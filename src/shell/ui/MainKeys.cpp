@@ -179,9 +179,13 @@ void TfrmMain::runKeyCommand(const KeyCommand& key) {
         BtnOpenFolderClick();
         break;
     case Command::Delete:
-    case Command::Print:
+        DeletebtnClick(false);
+        break;
     case Command::RenameFolder:
-        // Commands the window does not have yet.
+        mkRenameFolderClick();
+        break;
+    case Command::Print:
+        // A command the window does not have yet.
         break;
     case Command::RenamePicture:
         ClickIfEnabled(btnRename);
