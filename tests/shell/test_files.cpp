@@ -297,11 +297,14 @@ TEST_F(Files, ADragFromTheGridCarriesTheSelectedFilesAndADropOpensTheFirst) {
     QWidget* cells = w->ThumbGrid->viewport();
     const QPoint first = w->ThumbGrid->ItemRect(0).center();
     const QPoint second = w->ThumbGrid->ItemRect(1).center();
+    // The grid as a multiple selection (the window's grid selects one).
+    w->ThumbGrid->MultipleSelect = true;
     QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, first);
-    QTest::mouseClick(cells, Qt::LeftButton, Qt::ControlModifier, second);
     ASSERT_TRUE(settle());
     QSignalSpy drags(w.get(), &TfrmMain::fileDragStarted);
-    QTest::mousePress(cells, Qt::LeftButton, Qt::ControlModifier, second);
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, second);
+    ASSERT_EQ(w->ThumbGrid->SelectedCount(), 2);
+    QTest::mousePress(cells, Qt::LeftButton, Qt::NoModifier, second);
     for (int dx : {20, 49, 50}) {
         QMouseEvent move(QEvent::MouseMove, second + QPoint(dx, 0), cells->mapToGlobal(second),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -316,6 +319,10 @@ TEST_F(Files, ADragFromTheGridCarriesTheSelectedFilesAndADropOpensTheFirst) {
     QMimeData dropped;
     dropped.setUrls({QUrl::fromLocalFile(pic(3)), QUrl::fromLocalFile(pic(1))});
     QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &dropped, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QApplication::sendEvent(w.get(), &drop);
     EXPECT_TRUE(drop.isAccepted());
     ASSERT_TRUE(settle());
