@@ -47,7 +47,16 @@ TdlgMove::TdlgMove(bool move, int count, const QString& fileName, const QString&
     for (int column = 1; column < model_->columnCount(); ++column)
         tvFolders->hideColumn(column);
     tvFolders->header()->hide();
-    tvFolders->setMinimumSize(340, 260);
+    tvFolders->setMinimumSize(420, 300);
+    // The model reads folders in the background: the current folder is
+    // brought into view again as its parents arrive.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] {
+        const QModelIndex index = tvFolders->currentIndex();
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            tvFolders->expand(up);
+        if (index.isValid())
+            tvFolders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
 
     auto* lblFolder = new QLabel(QStringLiteral("Folder:"), this);
     edtFolder = new QLineEdit(this);
