@@ -6,6 +6,7 @@
 #include "controls/ui/InputDialog.h"
 #include "files/FileRules.h"
 #include "files/ui/FileDialogs.h"
+#include "imaging/ui/PictureView.h"
 #include "foundation/Progress.h"
 #include "foundation/QFileRoutine.h"
 #include "library/ui/QCheckThumbGrid.h"
@@ -314,6 +315,19 @@ TEST_F(Files, ADragFromTheGridCarriesTheSelectedFilesAndADropOpensTheFirst) {
     ASSERT_EQ(drags.size(), 1);
     const auto urls = drags.front().front().value<QList<QUrl>>();
     EXPECT_EQ(urls, (QList<QUrl>{QUrl::fromLocalFile(pic(1)), QUrl::fromLocalFile(pic(2))}));
+    ASSERT_TRUE(settle());
+
+    // From the viewer: the picture on show.
+    QWidget* picture = w->viewer().view().viewport();
+    const QPoint middle = picture->rect().center();
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, middle);
+    QMouseEvent away(QEvent::MouseMove, middle + QPoint(0, 50), picture->mapToGlobal(middle),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &away);
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, 50));
+    ASSERT_EQ(drags.size(), 2);
+    EXPECT_EQ(drags.back().front().value<QList<QUrl>>(),
+              QList<QUrl>{QUrl::fromLocalFile(w->CurrentFile())});
     ASSERT_TRUE(settle());
 
     QMimeData dropped;

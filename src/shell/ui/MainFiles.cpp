@@ -12,6 +12,8 @@
 #include "foundation/QFileRoutine.h"
 #include "foundation/ShellRoutine.h"
 #include "imaging/PictureDocument.h"
+#include "imaging/ui/PictureView.h"
+#include "library/GridGeometry.h"
 #include "library/ui/QCheckThumbGrid.h"
 #include "shell/ui/ProgressDisplay.h"
 #include "upload/UploadList.h"
@@ -23,6 +25,8 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QUrl>
 
 namespace palvo {
@@ -368,6 +372,33 @@ void TfrmMain::startFileDrag(const QStringList& files) {
     ownDrag_ = false;
     drag->deleteLater();
     endKeypreparation();
+}
+
+bool TfrmMain::viewerDragFilter(QObject* watched, QEvent* event) {
+    PictureView& view = viewer_->view();
+    if (watched != view.viewport())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // A drag scrolls a picture larger than the view and shapes an edit
+        // tool's selection: only a still picture is dragged out.
+        viewerPress_.reset();
+        if (mouse->button() == Qt::LeftButton && !view.isEmpty() && !view.selecting() &&
+            view.horizontalScrollBar()->maximum() == 0 && view.verticalScrollBar()->maximum() == 0)
+            viewerPress_ = mouse->position().toPoint();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        viewerPress_.reset();
+    } else if (event->type() == QEvent::MouseMove && viewerPress_) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint moved = mouse->position().toPoint() - *viewerPress_;
+        if ((mouse->buttons() & Qt::LeftButton) && dragThresholdPassed(moved.x(), moved.y())) {
+            viewerPress_.reset();
+            if (!document_->state().Untitled && FileExistsQuiet(CurrentFile()))
+                startFileDrag({CurrentFile()});
+            return true;
+        }
+    }
+    return false;
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {

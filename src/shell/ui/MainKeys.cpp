@@ -38,7 +38,7 @@ void TfrmMain::installKeyPreview() {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return QMainWindow::eventFilter(watched, event);
+        return viewerDragFilter(watched, event) || QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!keyPreview_ || !widget || widget->window() != this)
         return false;

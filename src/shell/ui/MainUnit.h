@@ -591,6 +591,8 @@ private:
     void runUpdateCheck(bool interactive);
     [[nodiscard]] QMenu* menuOfLabel(const QLabel* label) const;
     void WndProc(class MainMessageEvent& message);
+    // A press on the still picture moved 50 pixels starts a drag of its file.
+    bool viewerDragFilter(QObject* watched, QEvent* event);
 
     // The idle handler: runs when the event queue has just become empty.
     void scheduleIdle();
@@ -655,6 +657,8 @@ private:
     bool lastMoveWasMove_ = false;
     // A drag of our own files is under way: the window takes no drop of it.
     bool ownDrag_ = false;
+    // Where the left button went down on the picture, while it may start a drag.
+    std::optional<QPoint> viewerPress_;
     bool rotationLocked_ = false;
     bool rotationLockRelease_ = false;
     int panelWidthToRestore_ = 0;
