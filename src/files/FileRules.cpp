@@ -32,9 +32,9 @@ RenameResult renamePath(const QString& from, const QString& to, bool replace) {
     const QByteArray target = QFile::encodeName(to);
     if (replace || isSameFile(from, to))
         return ::rename(source.constData(), target.constData()) == 0 ? RenameResult::Done
-                                                                      : RenameResult::Failed;
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE) == 0)
+                                                                     : RenameResult::Failed;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
         return RenameResult::Done;
     if (errno == EEXIST)
         return RenameResult::TargetExists;
@@ -44,7 +44,7 @@ RenameResult renamePath(const QString& from, const QString& to, bool replace) {
     if (pathTaken(to))
         return RenameResult::TargetExists;
     return ::rename(source.constData(), target.constData()) == 0 ? RenameResult::Done
-                                                                  : RenameResult::Failed;
+                                                                 : RenameResult::Failed;
 }
 
 QList<MovedFile> filesMovedInto(const QStringList& sources, const QString& folder) {

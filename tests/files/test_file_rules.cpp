@@ -34,7 +34,8 @@ TEST(FileRules, NewNamesAreCheckedForLengthWithTheirFolderThenForCharacters) {
 
 TEST(FileRules, ARenameNeverTouchesAnExistingTargetUnlessToldAndThenReplacesItInOneStep) {
     QTemporaryDir dir;
-    const QString a = dir.path() + QStringLiteral("/a.jpg"), b = dir.path() + QStringLiteral("/b.jpg");
+    const QString a = dir.path() + QStringLiteral("/a.jpg"),
+                  b = dir.path() + QStringLiteral("/b.jpg");
     ASSERT_TRUE(test::writeFile(a, "first") && test::writeFile(b, "second"));
     EXPECT_EQ(renamePath(a, b, false), RenameResult::TargetExists);
     EXPECT_EQ(test::readFile(a), "first");

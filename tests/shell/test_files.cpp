@@ -6,15 +6,15 @@
 #include "controls/ui/InputDialog.h"
 #include "files/FileRules.h"
 #include "files/ui/FileDialogs.h"
-#include "imaging/ui/PictureView.h"
+#include "foundation/FileFixtures.h"
 #include "foundation/Progress.h"
 #include "foundation/QFileRoutine.h"
+#include "imaging/ui/PictureView.h"
 #include "library/ui/QCheckThumbGrid.h"
 #include "shell/MainWindowFixture.h"
 #include "shell/ui/MainUnit.h"
 #include "shell/ui/ProgressDisplay.h"
 #include "support/DialogAnswers.h"
-#include "foundation/FileFixtures.h"
 #include "support/ScriptedMessages.h"
 #include "upload/UploadList.h"
 
@@ -103,8 +103,8 @@ TEST_F(Files, DeleteOfThreeTickedPicturesReportsTheReadOnlyOneAndTrashesTheOther
     EXPECT_EQ(messages.asked,
               QStringList{"Delete: Deleting pictures will move them to the trash.  \r\n\r\nAre "
                           "you sure you want to delete these 3 files?"});
-    EXPECT_EQ(messages.shown, QStringList{"The file, " + pic(2) +
-                                          ", is marked read-only.  It cannot be deleted."});
+    EXPECT_EQ(messages.shown,
+              QStringList{"The file, " + pic(2) + ", is marked read-only.  It cannot be deleted."});
     EXPECT_EQ(test::readFile(pic(2)), original[1]);
     EXPECT_EQ(w->uploadList().entries(), QStringList{pic(2)});
     for (int i : {1, 3}) {
@@ -139,9 +139,25 @@ TEST_F(Files, DeleteOfTheShownPictureWithTheQuestionOffAsksNothing) {
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 1);
 }
 
+TEST_F(Files, ADeleteAskedForDuringALoadRunsOnceTheLoadHasEnded) {
+    w->settings().ConfirmDeleteFile = false;
+    w->ThumbGrid->SelectIndex(2, true);
+    w->viewer().ShowImage();
+    ASSERT_TRUE(w->Loading());
+    w->DeletebtnClick(false);
+    EXPECT_TRUE(w->deleteRequested());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(w->deleteRequested());
+    EXPECT_FALSE(QFileInfo::exists(pic(3)));
+    EXPECT_TRUE(QFileInfo::exists(trash() + "/files/pic3.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(pic(1)) && QFileInfo::exists(pic(2)));
+    EXPECT_TRUE(messages.log.isEmpty());
+}
+
 TEST_F(Files, AMoveReplacesTheUploadEntryInPlaceAndACopyLeavesTheList) {
     const QString elsewhere1 = other.path() + "/a.jpg", elsewhere2 = other.path() + "/b.jpg";
-    ASSERT_TRUE(test::writeFile(elsewhere1, original[0]) && test::writeFile(elsewhere2, original[0]));
+    ASSERT_TRUE(test::writeFile(elsewhere1, original[0]) &&
+                test::writeFile(elsewhere2, original[0]));
     const QString target = other.path() + "/into";
     list({elsewhere1, pic(2), elsewhere2});
 
@@ -156,13 +172,15 @@ TEST_F(Files, AMoveReplacesTheUploadEntryInPlaceAndACopyLeavesTheList) {
 
     // The copy there now: a move asks before replacing it.
     answerMove(target, true);
-    dialogs.answer("dlgReplace", [](QDialog& d) { static_cast<TdlgReplace&>(d).btnReplace->click(); });
+    dialogs.answer("dlgReplace",
+                   [](QDialog& d) { static_cast<TdlgReplace&>(d).btnReplace->click(); });
     w->mkMoveCHK->trigger();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(dialogs.allUsed());
     EXPECT_FALSE(QFileInfo::exists(pic(2)));
     EXPECT_EQ(test::readFile(target + "/pic2.jpg"), original[1]);
-    EXPECT_EQ(w->uploadList().entries(), (QStringList{elsewhere1, target + "/pic2.jpg", elsewhere2}));
+    EXPECT_EQ(w->uploadList().entries(),
+              (QStringList{elsewhere1, target + "/pic2.jpg", elsewhere2}));
     EXPECT_EQ(w->settings().LastMoveFolder, target);
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 2);
 }
@@ -170,7 +188,8 @@ TEST_F(Files, AMoveReplacesTheUploadEntryInPlaceAndACopyLeavesTheList) {
 TEST_F(Files, AMoveToAnotherFileSystemCancelledHalfWayLosesNothing) {
     // A folder on another mount: /dev/shm is a tmpfs of its own.
     QTemporaryDir shm(QStringLiteral("/dev/shm/palvo-files-XXXXXX"));
-    struct stat home {}, away {};
+    struct stat home {
+    }, away{};
     if (!shm.isValid() || ::stat(QFile::encodeName(pictures.path()).constData(), &home) != 0 ||
         ::stat(QFile::encodeName(shm.path()).constData(), &away) != 0 || home.st_dev == away.st_dev)
         GTEST_SKIP() << "no second file system to move to";
@@ -191,12 +210,13 @@ TEST_F(Files, AMoveToAnotherFileSystemCancelledHalfWayLosesNothing) {
         auto* progress = qobject_cast<TdlgProgress*>(o);
         if (!progress)
             return;
-        QObject::connect(progress->gauge, &QProgressBar::valueChanged, &watcher, [&, progress](int v) {
-            if (v > 0 && !pressed) {
-                pressed = true;
-                progress->btnCancel->click();
-            }
-        });
+        QObject::connect(progress->gauge, &QProgressBar::valueChanged, &watcher,
+                         [&, progress](int v) {
+                             if (v > 0 && !pressed) {
+                                 pressed = true;
+                                 progress->btnCancel->click();
+                             }
+                         });
     };
     qApp->installEventFilter(&filter);
     messages.answers = {mrOK}; // yes, cancel processing
@@ -246,14 +266,38 @@ TEST_F(Files, RenamingAPicture) {
     EXPECT_TRUE(messages.log.isEmpty());
 }
 
+TEST_F(Files, F2AsksForThePicturesNewNameAndAltF2ForTheFolders) {
+    const struct {
+        Qt::KeyboardModifiers mods;
+        QString caption;
+        QString prefilled;
+    } keys[] = {{Qt::NoModifier, "Rename Picture", "pic1"},
+                {Qt::AltModifier, "Rename Folder", QFileInfo(pictures.path()).fileName()}};
+    for (const auto& k : keys) {
+        QString caption, prefilled;
+        dialogs.answer("dlgInput", [&](QDialog& d) {
+            caption = d.windowTitle();
+            prefilled = static_cast<TdlgInput&>(d).edtInput->text();
+            static_cast<TdlgInput&>(d).btnCancel->click();
+        });
+        QApplication::setActiveWindow(w.get());
+        w->ThumbGrid->setFocus();
+        QTest::keyClick(w->ThumbGrid, Qt::Key_F2, k.mods);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(caption, k.caption);
+        EXPECT_EQ(prefilled, k.prefilled);
+    }
+    EXPECT_TRUE(dialogs.allUsed());
+    EXPECT_EQ(QDir(pictures.path()).entryList(QDir::Files).size(), 3);
+}
+
 TEST_F(Files, RenamingOntoAnExistingFileAsksAndCancelLeavesBoth) {
     answerInput("pic2");
     messages.answers = {mrCancel};
     w->btnRename->click();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(messages.asked,
-              QStringList{"Confirmation: A file exists by the name, " + pic(2) +
-                          ".  Are you sure you want to overwrite it?"});
+    EXPECT_EQ(messages.asked, QStringList{"Confirmation: A file exists by the name, " + pic(2) +
+                                          ".  Are you sure you want to overwrite it?"});
     EXPECT_EQ(test::readFile(pic(1)), original[0]);
     EXPECT_EQ(test::readFile(pic(2)), original[1]);
 

@@ -107,9 +107,10 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
           "mkSaveAs|Save &as...\tCtrl+Shift+S", "mksavetoupload|Save to Upload", "-",
           "mkRenamePhoto|Rename Picture\tF2", "mkRenameFolder|Rename Folder\tAlt+F2",
           "mkApplyAll>Apply to all selected pictures", "  mkMoveCHK|Copy to folder",
-          "  mkDeleteCHK|Delete", "-", "mkFileInfo|Picture Info\tAlt+Enter", "mkSetImageasWallpaper>Set picture as wallpaper",
-          "  mkWPCentered|Centered within screen", "  mkWPTiled|Tiled",
-          "  mkWPStretched|Stretched to fit screen", "-", "mkExit|E&xit\tAlt+F4"}},
+          "  mkDeleteCHK|Delete", "-", "mkFileInfo|Picture Info\tAlt+Enter",
+          "mkSetImageasWallpaper>Set picture as wallpaper", "  mkWPCentered|Centered within screen",
+          "  mkWPTiled|Tiled", "  mkWPStretched|Stretched to fit screen", "-",
+          "mkExit|E&xit\tAlt+F4"}},
         {w->mnuEdit,
          {"mkUndo|Undo\tCtrl+Z", "mkRedo|Redo", "mkClipboard|&Copy\tCtrl+C",
           "mkPaste|&Paste\tCtrl+V", "-", "mkSelectAll|Select All\tCtrl+A",
@@ -263,10 +264,10 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
 
 TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     const char* later[] = {
-        "mkFileInfo",        "mkPalvoCrop",       "mkFreeCrop",        "mkPostcardLeft",
-        "mkPostcardRight",   "mkCaptionTop",      "mkCaptionBottom",   "mkPalvoStationery",
-        "mkPalvoHolidays",   "mkPalvoOccasions",  "mkDownloadStat",    "mkBackgroundColor",
-        "mkFileDescription", "pukPalvoCrop",      "pukFreecrop",
+        "mkFileInfo",        "mkPalvoCrop",      "mkFreeCrop",      "mkPostcardLeft",
+        "mkPostcardRight",   "mkCaptionTop",     "mkCaptionBottom", "mkPalvoStationery",
+        "mkPalvoHolidays",   "mkPalvoOccasions", "mkDownloadStat",  "mkBackgroundColor",
+        "mkFileDescription", "pukPalvoCrop",     "pukFreecrop",
     };
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
@@ -283,6 +284,7 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     // The picture menu's turns follow the crop, which is not there yet.
     for (QAction* turn : {w->mkRotateLeft, w->mkRotateRight})
         EXPECT_EQ(turn->isEnabled(), w->btnFreeCrop->isEnabled());
+    // clang-format off
     for (const char* name :
          {"mkGetPhotos", "mkExit", "mkSelectAll", "mkZoomIn", "mkZoomOut", "mkUpload", "mkAbout",
           "pukZoomIn", "pukZoomOut", "mkPreferences", "mkSignUp", "mkVisit", "Contents1",
@@ -290,6 +292,7 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
           "mkWPTiled", "mkWPStretched", "mkSaveAs", "mksavetoupload", "mkClipboard", "mkPaste",
           "mkQuickFix", "mkRedEye", "Rotateleft1", "pukrotate90", "Quickfix1", "pukredeye",
           "mkRename", "mkRenamePhoto", "mkRenameFolder", "mkMoveCHK", "mkDeleteCHK"}) {
+        // clang-format on
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
@@ -297,8 +300,7 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     }
 
     // The toolbar: with a picture on show the zoom, turn and fix buttons work.
-    for (QToolButton* b :
-         {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText, w->btnFileInfo}) {
+    for (QToolButton* b : {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText, w->btnFileInfo}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), "Not available yet") << b->objectName().toStdString();
     }
@@ -476,9 +478,7 @@ TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-    } keys[] = {{Qt::Key_I, Qt::ControlModifier},
-                {Qt::Key_F2, Qt::NoModifier},
-                {Qt::Key_F2, Qt::AltModifier}};
+    } keys[] = {{Qt::Key_I, Qt::ControlModifier}};
     for (const auto& k : keys) {
         press(k.key, k.mods);
         ASSERT_TRUE(settle());

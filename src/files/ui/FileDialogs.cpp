@@ -1,5 +1,6 @@
 #include "files/ui/FileDialogs.h"
 
+#include "controls/ui/Controls.h"
 #include "controls/ui/InputDialog.h"
 #include "foundation/Messages.h"
 #include "foundation/QFileRoutine.h"
@@ -16,17 +17,6 @@
 #include <QVBoxLayout>
 
 namespace palvo {
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 TdlgMove::TdlgMove(bool move, int count, const QString& fileName, const QString& startFolder,
                    QWidget* parent)
@@ -63,11 +53,11 @@ TdlgMove::TdlgMove(bool move, int count, const QString& fileName, const QString&
     edtFolder->setObjectName(QStringLiteral("edtFolder"));
     lblFolder->setBuddy(edtFolder);
 
-    btnMove = Button(this, "btnMove", QStringLiteral("Move"));
+    btnMove = NamedButton(this, "btnMove", QStringLiteral("Move"));
     btnMove->setDefault(true);
-    btnCopy = Button(this, "btnCopy", QStringLiteral("Copy"));
-    btnNewFolder = Button(this, "btnNewFolder", QStringLiteral("New folder"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("Cancel"));
+    btnCopy = NamedButton(this, "btnCopy", QStringLiteral("Copy"));
+    btnNewFolder = NamedButton(this, "btnNewFolder", QStringLiteral("New folder"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
 
     connect(btnMove, &QPushButton::clicked, this, &TdlgMove::btnMoveClick);
     connect(btnCopy, &QPushButton::clicked, this, &TdlgMove::btnCopyClick);
@@ -111,11 +101,10 @@ TdlgMove::TdlgMove(bool move, int count, const QString& fileName, const QString&
 void TdlgMove::setTexts(int count, const QString& fileName) {
     setWindowTitle(move_ ? QStringLiteral("Move Pictures") : QStringLiteral("Copy Pictures"));
     const QString verb = move_ ? QStringLiteral("move") : QStringLiteral("copy");
-    lblPrompt->setText(count < 2 ? QStringLiteral("Where would you like to %1 the file, %2")
-                                       .arg(verb, fileName)
-                                 : QStringLiteral("Where would you like to %1 these %2 files")
-                                       .arg(verb)
-                                       .arg(count));
+    lblPrompt->setText(
+        count < 2
+            ? QStringLiteral("Where would you like to %1 the file, %2").arg(verb, fileName)
+            : QStringLiteral("Where would you like to %1 these %2 files").arg(verb).arg(count));
 }
 
 void TdlgMove::showFolder(const QString& folder) {
@@ -144,8 +133,8 @@ QString TdlgMove::targetFolder() const {
 void TdlgMove::finish(bool move) {
     const QString folder = edtFolder->text().trimmed();
     if (folder.isEmpty()) {
-        qMessageDlg(QStringLiteral("You have not selected a destination folder!"),
-                    MsgType::Warning, mbOK);
+        qMessageDlg(QStringLiteral("You have not selected a destination folder!"), MsgType::Warning,
+                    mbOK);
         return;
     }
     move_ = move;
@@ -181,16 +170,17 @@ TdlgReplace::TdlgReplace(const QString& target, QWidget* parent) : QDialog(paren
     setWindowTitle(MessageCaption(MsgType::Confirmation));
     lblQuestion = new QLabel(
         LoadStrFromRes(
-            QStringLiteral("A file exists by the name, %s.  Are you sure you want to overwrite it?"),
+            QStringLiteral(
+                "A file exists by the name, %s.  Are you sure you want to overwrite it?"),
             target),
         this);
     lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion->setWordWrap(true);
     lblQuestion->setTextFormat(Qt::PlainText);
-    btnReplace = Button(this, "btnReplace", QStringLiteral("Replace"));
-    btnSkip = Button(this, "btnSkip", QStringLiteral("Skip"));
-    btnReplaceAll = Button(this, "btnReplaceAll", QStringLiteral("Replace All"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("Cancel"));
+    btnReplace = NamedButton(this, "btnReplace", QStringLiteral("Replace"));
+    btnSkip = NamedButton(this, "btnSkip", QStringLiteral("Skip"));
+    btnReplaceAll = NamedButton(this, "btnReplaceAll", QStringLiteral("Replace All"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
     btnSkip->setDefault(true);
     const auto answerWith = [this](QPushButton* button, OverwriteAnswer answer) {
         connect(button, &QPushButton::clicked, this, [this, answer] {

@@ -221,6 +221,9 @@ void TfrmMain::btnMoveClick() {
                                                   "read-only folder or drive."),
                                    move ? QStringLiteral("moving") : QStringLiteral("copying")),
                     MsgType::Warning, mbOK);
+    // A replaced file there must not keep its old thumbnail.
+    for (const QString& file : files)
+        deletethumb(folder + fileNameOf(file), false);
     if (move) {
         // Whatever ended the move, the files that went are followed.
         for (const MovedFile& moved : filesMovedInto(files, folder)) {
@@ -247,6 +250,11 @@ void TfrmMain::mkRenamePhotoClick() {
     const QString current = CurrentFile();
     if (current.isEmpty() || Loading())
         return;
+    if (document_->state().Untitled) {
+        // A pasted picture has no file yet: Save As gives it its name.
+        (void)DoSaveAs();
+        return;
+    }
     if (IsReadOnly(current)) {
         qMessageDlg(QStringLiteral("This file is marked read-only and cannot be renamed."),
                     MsgType::Information, mbOK);
@@ -267,8 +275,8 @@ bool TfrmMain::RenameCurrentFile(const QString& newName) {
         return false;
     Keypreparation(true);
     const auto failed = [&] {
-        qMessageDlg(LoadStrFromRes(QStringLiteral("An error was encountered renaming the file, %s!"),
-                                   current),
+        qMessageDlg(LoadStrFromRes(
+                        QStringLiteral("An error was encountered renaming the file, %s!"), current),
                     MsgType::Warning, mbOK);
         endKeypreparation();
         return false;
@@ -337,8 +345,8 @@ void TfrmMain::mkRenameFolderClick() {
     for (const QString& entry : entries) {
         const QString path = entryPath(entry);
         if (path.startsWith(oldPrefix))
-            uploadList_->UpdateUploadFile(path, renamed + QLatin1Char('/') +
-                                                    path.mid(oldPrefix.size()));
+            uploadList_->UpdateUploadFile(path,
+                                          renamed + QLatin1Char('/') + path.mid(oldPrefix.size()));
     }
     QStringList& recent = navigation().RecentFolders;
     for (QString& entry : recent) {

@@ -85,8 +85,8 @@ void TfrmMain::CreateMenus() {
                     QStringLiteral("Ctrl+Shift+S"));
     mksavetoupload = Item(Popfilemenu, "mksavetoupload", QStringLiteral("Save to Upload"));
     Popfilemenu->addSeparator();
-    mkRenamePhoto = Item(Popfilemenu, "mkRenamePhoto", QStringLiteral("Rename Picture"),
-                         QStringLiteral("F2"));
+    mkRenamePhoto =
+        Item(Popfilemenu, "mkRenamePhoto", QStringLiteral("Rename Picture"), QStringLiteral("F2"));
     mkRenameFolder = Item(Popfilemenu, "mkRenameFolder", QStringLiteral("Rename Folder"),
                           QStringLiteral("Alt+F2"));
     QMenu* applyAll = Submenu(Popfilemenu, "mkApplyAll",
