@@ -139,6 +139,13 @@ TEST_F(Files, DeleteOfTheShownPictureWithTheQuestionOffAsksNothing) {
     EXPECT_EQ(w->ThumbGrid->ItemCount(), 1);
 }
 
+TEST_F(Files, TheOverwriteCheckSendsTheOldPictureToTheTrash) {
+    ASSERT_TRUE(w->dodeletefile(pic(2), "pic1.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(pic(2)));
+    EXPECT_EQ(test::readFile(trash() + "/files/pic2.jpg"), original[1]);
+    EXPECT_TRUE(messages.log.isEmpty());
+}
+
 TEST_F(Files, ADeleteAskedForDuringALoadRunsOnceTheLoadHasEnded) {
     w->settings().ConfirmDeleteFile = false;
     w->ThumbGrid->SelectIndex(2, true);
