@@ -41,73 +41,9 @@
 #include <time.h>
 
 using namespace palvo;
-using palvo::bench::photoLike;
+using palvo::bench::BlockMeter;
 
 namespace {
-
-QStringList makeFolder(const QString& folder, int count) {
-    QDir().mkpath(folder);
-    QStringList files;
-    TIEFunctions functions;
-    const int bases = 4;
-    for (int i = 0; i < count; ++i) {
-        const QString path = folder + QStringLiteral("DSC_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
-        if (!QFileInfo::exists(path)) {
-            const QString base = folder + QStringLiteral("base_%1.jpg").arg(i % bases);
-            if (!QFileInfo::exists(base)) {
-                std::printf("making %s\n", qPrintable(base));
-                std::fflush(stdout);
-                functions.SaveBitmapAsJPEG(photoLike(6000, 4000, i % bases), base, 92, false,
-                                           false);
-            }
-            QFile::copy(base, path);
-        }
-        files << path;
-    }
-    return files;
-}
-
-double threadCpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// The longest time the user-interface thread could not serve a 1 ms
-// heartbeat timer (wall clock: includes waiting for a processor on a busy
-// machine), and the most processor time it spent between two beats (its own
-// work only).
-class BlockMeter : public QObject {
-public:
-    BlockMeter() {
-        beat_.setTimerType(Qt::PreciseTimer);
-        beat_.setInterval(1);
-        connect(&beat_, &QTimer::timeout, this, [this] {
-            longest_ = std::max(longest_, timer_.nsecsElapsed() / 1e6 - 1.0);
-            timer_.restart();
-            const double cpu = threadCpuMilliseconds();
-            longestWork_ = std::max(longestWork_, cpu - lastCpu_);
-            lastCpu_ = cpu;
-        });
-    }
-    void start() {
-        longest_ = 0;
-        longestWork_ = 0;
-        lastCpu_ = threadCpuMilliseconds();
-        timer_.start();
-        beat_.start();
-    }
-    void stop() { beat_.stop(); }
-    double longest() const { return std::max(0.0, longest_); }
-    double longestWork() const { return longestWork_; }
-
-private:
-    QTimer beat_;
-    QElapsedTimer timer_;
-    double longest_ = 0;
-    double longestWork_ = 0;
-    double lastCpu_ = 0;
-};
 
 struct FillResult {
     int cells = 0;
@@ -180,7 +116,7 @@ FillResult precacheAll(QStringList& entries, QSize size, bool onWorkers, BlockMe
     };
     step = [&] {
         if (onWorkers) {
-            if (grid.cache().precacheCursor() >= entries.size() && grid.idle())
+            if (grid.loader().precacheCursor() >= entries.size() && grid.idle())
                 loop.quit();
             else if (grid.precacheDue())
                 grid.PrecacheNext();
@@ -284,7 +220,7 @@ int main(int argc, char** argv) {
         else if (args[i] == QLatin1String("--vips"))
             vipsCount = args[++i].toInt();
     }
-    const QStringList files = makeFolder(folder, count);
+    const QStringList files = bench::makePhotoFolder(folder, count, false);
     const QStringList sample = files.mid(0, std::min<int>(vipsCount, int(files.size())));
 
     std::printf("%d photos of 6000 x 4000 in %s\n\n", int(files.size()), qPrintable(folder));

@@ -7,3 +7,8 @@ palvo_warnings(bench_thumbnails)
 add_executable(bench_library_screenshot bench_library_screenshot.cpp)
 target_link_libraries(bench_library_screenshot PRIVATE palvo_ui)
 palvo_warnings(bench_library_screenshot)
+
+# The Get Pictures dialog on a folder of camera photos, against the main grid.
+add_executable(bench_getpix bench_getpix.cpp)
+target_link_libraries(bench_getpix PRIVATE palvo_ui)
+palvo_warnings(bench_getpix)

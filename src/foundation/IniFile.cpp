@@ -58,6 +58,16 @@ qsizetype IniFile::keyLine(qsizetype header, const QString& key) const {
     return -1;
 }
 
+QStringList IniFile::sections() const {
+    QStringList names;
+    for (const QString& line : lines_) {
+        const QString name = sectionName(line);
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    return names;
+}
+
 bool IniFile::contains(const QString& section, const QString& key) const {
     const qsizetype header = sectionLine(section);
     return header >= 0 && keyLine(header, key) >= 0;

@@ -15,6 +15,9 @@ public:
     bool load(const QString& path);
     [[nodiscard]] QString value(const QString& section, const QString& key) const;
     [[nodiscard]] bool contains(const QString& section, const QString& key) const;
+    // The section names in file order, each once (a repeated name, which
+    // reads as its first section, is left out).
+    [[nodiscard]] QStringList sections() const;
     void setValue(const QString& section, const QString& key, const QString& text);
     bool save(const QString& path) const;
 

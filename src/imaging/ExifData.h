@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/CameraFields.h"
+
 #include <QByteArray>
 
 namespace palvo {
@@ -25,5 +27,9 @@ namespace palvo {
 // Sets the orientation tag of an EXIF TIFF structure, creating the structure
 // when tiffData is empty. False when the structure cannot be read.
 [[nodiscard]] bool setExifOrientation(QByteArray& tiffData, int orientation);
+
+// The camera tags of a picture file held in memory (JPEG, TIFF, PNG, camera
+// raw); hasExif is false when it has none or they can't be read.
+[[nodiscard]] CameraTags readCameraTags(const QByteArray& fileBytes);
 
 } // namespace palvo

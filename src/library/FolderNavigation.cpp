@@ -3,6 +3,7 @@
 #include "foundation/Messages.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/TextListFile.h"
+#include "library/ListEntry.h"
 #include "library/ThumbnailCache.h"
 
 #include <QCollator>
@@ -39,7 +40,7 @@ bool listPictureFolder(const QString& folder, QStringList* entries) {
         return order != 0 ? order < 0 : a < b;
     });
     for (const QString& name : found)
-        entries->push_back(QLatin1Char(';') + prefix + name);
+        entries->push_back(markedEntry(prefix + name));
     return true;
 }
 

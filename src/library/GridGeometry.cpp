@@ -12,6 +12,7 @@ int columnWidthFor(TThumbDisplayType type, int thumbnailWidth, int filenameTextW
     switch (type) {
     case TThumbDisplayType::tdtLargeIcon:
         return thumbnailWidth + 28;
+    case TThumbDisplayType::tdtSmallIcon:
     case TThumbDisplayType::tdtIconInfo:
         return thumbnailWidth / 2 + filenameTextWidth + 8;
     case TThumbDisplayType::tdtFilename:
@@ -24,6 +25,7 @@ int rowHeightFor(TThumbDisplayType type, int thumbnailHeight, int fontPixels) {
     switch (type) {
     case TThumbDisplayType::tdtLargeIcon:
         return fontPixels + thumbnailHeight + 32;
+    case TThumbDisplayType::tdtSmallIcon:
     case TThumbDisplayType::tdtIconInfo:
         return thumbnailHeight / 2 + 28;
     case TThumbDisplayType::tdtFilename:
@@ -130,6 +132,88 @@ int nameTextLeft(const QRect& cell, TCheckBoxAlign align, bool centerText, int a
     if (align == TCheckBoxAlign::alLeft)
         return cell.left() + cell.width() - 17 - b - textWidth;
     return cell.left() + 14 + b;
+}
+
+int cellPaddingFor(TThumbDisplayType type, int cellPadding) {
+    switch (type) {
+    case TThumbDisplayType::tdtLargeIcon:
+        return cellPadding;
+    case TThumbDisplayType::tdtSmallIcon:
+        return 2;
+    case TThumbDisplayType::tdtIconInfo:
+    case TThumbDisplayType::tdtFilename:
+        break;
+    }
+    return 1;
+}
+
+int paddedColumnWidth(const PaddedCellParams& params) {
+    const int p = cellPaddingFor(params.type, params.cellPadding);
+    int width = params.filenameColumnWidth;
+    switch (params.type) {
+    case TThumbDisplayType::tdtLargeIcon:
+        width = 2 * p + 7 + params.thumbnailWidth;
+        break;
+    case TThumbDisplayType::tdtSmallIcon:
+        width = 2 * p + 9 + params.thumbnailWidth / 2;
+        break;
+    case TThumbDisplayType::tdtIconInfo:
+        width = params.iconInfoColumnWidth;
+        break;
+    case TThumbDisplayType::tdtFilename:
+        break;
+    }
+    return width * std::max(1, params.zoom);
+}
+
+int paddedRowHeight(const PaddedCellParams& params, int textHeight) {
+    const int p = cellPaddingFor(params.type, params.cellPadding);
+    const int t = textHeight > 0 ? textHeight : 10;
+    int height = t + 5;
+    switch (params.type) {
+    case TThumbDisplayType::tdtLargeIcon:
+        height = 2 * p + 9 + params.thumbnailHeight + t;
+        break;
+    case TThumbDisplayType::tdtSmallIcon:
+        height = 2 * p + 9 + params.thumbnailHeight / 2;
+        break;
+    case TThumbDisplayType::tdtIconInfo:
+        height = std::max(2 * p + 9 + params.thumbnailHeight / 2, 2 * p + 12 + 3 * t);
+        break;
+    case TThumbDisplayType::tdtFilename:
+        break;
+    }
+    return height * std::max(1, params.zoom);
+}
+
+QRect paddedArea(const QRect& cell, int padding) {
+    return cell.adjusted(padding, padding, -padding, -padding);
+}
+
+int fillingRowCount(int itemCount, int columnCount, int controlHeight, int rowHeight) {
+    if (columnCount <= 0)
+        return 1;
+    // The partial last row counts with the items, before the rows that fit:
+    // 3 items in room for 4 rows of 2 are 4 rows, not 5.
+    const int fitting = rowHeight > 0 ? (controlHeight - kGridWidthAllowance) / rowHeight : 0;
+    return std::max(rowCountFor(itemCount, columnCount), fitting);
+}
+
+QRect paddedThumbnailBox(const QRect& padded, TThumbDisplayType type, QSize size) {
+    const int w = size.width();
+    const int h = size.height();
+    switch (type) {
+    case TThumbDisplayType::tdtLargeIcon:
+        return {padded.left() + (padded.width() - w) / 2, padded.top() + 3, w, h};
+    case TThumbDisplayType::tdtSmallIcon:
+        return {padded.left() + (padded.width() - w) / 2, padded.top() + (padded.height() - h) / 2,
+                w, h};
+    case TThumbDisplayType::tdtIconInfo:
+        return {padded.left() + 3, padded.top() + (padded.height() - h) / 2, w, h};
+    case TThumbDisplayType::tdtFilename:
+        break;
+    }
+    return {};
 }
 
 int navigateTarget(GridKey key, int current, int itemCount, int columnCount, int visibleRows,

@@ -4,12 +4,14 @@
 
 namespace palvo {
 
-// The geometry of the check-mark thumbnail grid as plain arithmetic. A cell
+// The geometry of the two thumbnail grids as plain arithmetic: the check-mark
+// grid's cells, and the folder grid's padded cells with their zoom. A cell
 // rectangle R is given as left, top, width and height; its right and bottom
 // are left + width and top + height (one past the last pixel, as the grid's
 // rule texts use them).
 
-enum class TThumbDisplayType { tdtLargeIcon, tdtIconInfo, tdtFilename };
+// The check-mark grid shows three of these; the folder grid all four.
+enum class TThumbDisplayType { tdtLargeIcon, tdtSmallIcon, tdtIconInfo, tdtFilename };
 enum class TThumbCheckingType { _Never, _OnCheck, _OnBottom, _Anywhere };
 enum class TCheckBoxAlign { alLeft, alRight };
 
@@ -70,6 +72,35 @@ inline constexpr int kSurfaceDefaultFontPoints = 8;
 // cell bottom - text height - 14.
 [[nodiscard]] int nameTextLeft(const QRect& cell, TCheckBoxAlign align, bool centerText,
                                int availableWidth, int textWidth);
+
+// --- the folder grid's padded cells
+
+struct PaddedCellParams {
+    TThumbDisplayType type = TThumbDisplayType::tdtFilename;
+    int thumbnailWidth = 90;
+    int thumbnailHeight = 75;
+    int cellPadding = 5;
+    // Multiplies every cell size.
+    int zoom = 1;
+    int filenameColumnWidth = 118;
+    int iconInfoColumnWidth = 158;
+};
+
+// P: CellPadding for large icons, 2 for small icons, 1 otherwise.
+[[nodiscard]] int cellPaddingFor(TThumbDisplayType type, int cellPadding);
+[[nodiscard]] int paddedColumnWidth(const PaddedCellParams& params);
+// textHeight: T, the height of the grid's font (10 when it can't be measured).
+[[nodiscard]] int paddedRowHeight(const PaddedCellParams& params, int textHeight);
+// The cell shrunk by the padding on every side: what the cell draws in and
+// what a press must hit.
+[[nodiscard]] QRect paddedArea(const QRect& cell, int padding);
+// Rows of the folder grid: enough for the items and never fewer than fit in
+// the control, so the cells below the items stay empty.
+[[nodiscard]] int fillingRowCount(int itemCount, int columnCount, int controlHeight, int rowHeight);
+// Where a padded cell's thumbnail of the given size goes: large icons centred
+// across the padded area 3 pixels below its top; small icons centred in it;
+// icon-info cells at its left, centred down.
+[[nodiscard]] QRect paddedThumbnailBox(const QRect& padded, TThumbDisplayType type, QSize size);
 
 // Navigation keys of the grid.
 enum class GridKey { PageUp, PageDown, Home, End, Left, Right, Up, Down, Other };

@@ -1,6 +1,7 @@
 #include "library/TextRoutines.h"
 
 #include "foundation/QFileRoutine.h"
+#include "library/ListEntry.h"
 
 namespace palvo {
 
@@ -72,23 +73,21 @@ QString bytestostr(std::int64_t number, bool compact) {
 }
 
 QString gridDisplayName(const QString& fileName, bool hideExtensions) {
-    QString entry = fileName;
-    if (entry.startsWith(QLatin1Char(';')))
-        entry.remove(0, 1);
-    const QString name = fileNameOf(entry);
+    const QString name = fileNameOf(entryPath(fileName));
     if (!hideExtensions)
         return name;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
 }
 
-QString fitNameToWidth(const QFontMetrics& metrics, int width, const QString& text) {
+QString fitNameToWidth(const QFontMetrics& metrics, int width, const QString& text,
+                       const QString& ellipsis) {
     if (text.size() <= 3 || metrics.horizontalAdvance(text) <= width)
         return text;
     QString kept = text;
-    while (kept.size() > 1 && metrics.horizontalAdvance(kept + kEllipsis) > width)
+    while (kept.size() > 1 && metrics.horizontalAdvance(kept + ellipsis) > width)
         kept.chop(1);
-    return kept + kEllipsis;
+    return kept + ellipsis;
 }
 
 } // namespace palvo

@@ -34,9 +34,11 @@ namespace palvo {
 // extension when hideExtensions.
 [[nodiscard]] QString gridDisplayName(const QString& fileName, bool hideExtensions);
 
-// A cell's name text fitted into the width: a wider text gets "..." and then
-// loses the character before the "..." until it fits or one character is
-// left. Names of three characters or fewer are never shortened.
-[[nodiscard]] QString fitNameToWidth(const QFontMetrics& metrics, int width, const QString& text);
+// A cell's name text fitted into the width: a wider text gets the ellipsis
+// ("..." in the check grid, ".." in the folder grid) and then loses the
+// character before it until it fits or one character is left. Names of three
+// characters or fewer are never shortened.
+[[nodiscard]] QString fitNameToWidth(const QFontMetrics& metrics, int width, const QString& text,
+                                     const QString& ellipsis = QStringLiteral("..."));
 
 } // namespace palvo

@@ -24,6 +24,12 @@ QString thumbnailCacheFileName(const QString& sourcePath, int thumbnailWidth, in
            CacheKey(sourcePath, modified) + saveFormat;
 }
 
+QString cacheNameEnding(bool jpegFiles, bool noRealExtension) {
+    if (jpegFiles)
+        return noRealExtension ? QStringLiteral("e") : QStringLiteral(".jpg");
+    return noRealExtension ? QStringLiteral("b") : QStringLiteral(".bmp");
+}
+
 int diskCacheCountForFreeSpace(std::int64_t freeBytes) {
     if (freeBytes > 262'144'000)
         return 15000;
@@ -122,7 +128,8 @@ void ThumbnailCache::setDiskCacheDirectory(const QString& folder) {
 }
 
 bool ThumbnailCache::jpegFormat() const {
-    return DiskCacheSaveFormat.compare(QLatin1String(".JPG"), Qt::CaseInsensitive) == 0;
+    return DiskCacheSaveFormat.compare(QLatin1String(".JPG"), Qt::CaseInsensitive) == 0 ||
+           DiskCacheSaveFormat == QLatin1String("e");
 }
 
 QString ThumbnailCache::cacheFileName(const QString& fileName) const {
@@ -187,7 +194,8 @@ void ThumbnailCache::AddToDiskCache(const QImage& bitmap, const QString& fileNam
         return;
     index_.push_back(fileName);
     ++indexCount_[fileName];
-    if (index_.size() > DiskCacheMaxCacheCount)
+    const bool unlimited = NoLimitAt9999 && DiskCacheMaxCacheCount == 9999;
+    if (!unlimited && index_.size() > DiskCacheMaxCacheCount)
         EvictDiskEntry(0);
     if (++saveCounter_ > kIndexSaveInterval)
         SaveDiskCacheIndex();
@@ -278,24 +286,6 @@ QString ThumbnailCache::EnsureDiskCached(const QString& fileName,
         return QString();
     AddToDiskCache(thumbnail, fileName);
     return path;
-}
-
-bool ThumbnailCache::precacheDue(const QStringList* entries) const {
-    // Without a folder to fill (none set, or suspended) a pass would decode
-    // pictures only to throw the thumbnails away.
-    return PreCacheThumbnails && diskActive() && enabled_ && entries &&
-           precacheCursor_ < entries->size();
-}
-
-void ThumbnailCache::PrecacheNext(const QStringList* entries, const ThumbnailProducer& produce) {
-    if (!precacheDue(entries))
-        return;
-    QString name = entries->at(precacheCursor_);
-    if (name.startsWith(QLatin1Char(';')))
-        name.remove(0, 1);
-    if (EnsureDiskCached(name, produce).isEmpty())
-        precacheCursor_ = kPrecacheParked;
-    ++precacheCursor_;
 }
 
 // ------------------------------------------------------------------ TCachedDoubleStringList

@@ -19,7 +19,7 @@ inline constexpr char kCacheIndexFileName[] = "~cche.idx";
 inline constexpr int kMemoryCacheSlots = 100;
 // The save counter writes the index when it passes this value.
 inline constexpr int kIndexSaveInterval = 30;
-// Where PrecacheNext parks its cursor after a failure.
+// Where pre-caching parks its cursor after a failure.
 inline constexpr int kPrecacheParked = 9'999'999;
 
 // File paths are compared exactly: on Linux two names that differ in letter
@@ -33,6 +33,10 @@ inline constexpr int kPrecacheParked = 9'999'999;
 // file can't be examined.
 [[nodiscard]] QString thumbnailCacheFileName(const QString& sourcePath, int thumbnailWidth,
                                              int thumbnailHeight, const QString& saveFormat);
+
+// The ending of the folder grid's cache names: JPEG files end in "e" without
+// a real extension and ".jpg" with one; bitmaps in "b" and ".bmp".
+[[nodiscard]] QString cacheNameEnding(bool jpegFiles, bool noRealExtension);
 
 // The cache size for the free bytes of the cache's file system: 15000 above
 // 262,144,000 bytes, 5000 above 104,857,600, else (and when unknown, < 0) 1000.
@@ -83,8 +87,11 @@ public:
     [[nodiscard]] QString DiskCacheDirectory() const { return diskFolder_; }
     // 0 switches the disk cache off.
     std::int16_t DiskCacheMaxCacheCount = 300;
-    // ".jpg" (any letter case) writes JPEG at quality 90, anything else bitmaps.
+    // The cache names' ending, which also chooses the files' format: ".jpg"
+    // (any letter case) and "e" write JPEG at quality 90, anything else bitmaps.
     QString DiskCacheSaveFormat = QStringLiteral(".jpg");
+    // A DiskCacheMaxCacheCount of 9999 means no limit (the folder grid's rule).
+    bool NoLimitAt9999 = false;
     bool PreCacheThumbnails = true;
 
     [[nodiscard]] QString cacheFileName(const QString& fileName) const;
@@ -104,18 +111,10 @@ public:
     [[nodiscard]] const QStringList& diskIndex() const { return index_; }
     [[nodiscard]] int saveCounter() const { return saveCounter_; }
 
-    // --- pre-caching
-    // Cache file path when the file is (now) in the disk cache; empty when the
-    // thumbnail could not be produced.
+    // The cache file path when the file is (now) in the disk cache, the
+    // thumbnail made by produce when missing; empty when it could not be
+    // made. While suspended the thumbnail is made but not stored.
     QString EnsureDiskCached(const QString& fileName, const ThumbnailProducer& produce);
-    // One step over the entries of the attached list (";" marks stripped).
-    void PrecacheNext(const QStringList* entries, const ThumbnailProducer& produce);
-    void restartPrecache() { precacheCursor_ = 0; }
-    [[nodiscard]] int precacheCursor() const { return precacheCursor_; }
-    void setPrecacheCursor(int cursor) { precacheCursor_ = cursor; }
-    // Whether PrecacheNext has work for that list: switched on, a disk cache
-    // folder that takes files, and entries left after the cursor.
-    [[nodiscard]] bool precacheDue(const QStringList* entries) const;
 
 private:
     [[nodiscard]] bool diskActive() const {
@@ -139,7 +138,6 @@ private:
     QHash<QString, int> indexCount_;
     bool enabled_ = true;
     int saveCounter_ = 0;
-    int precacheCursor_ = 0;
 };
 
 // A two-column string list kept in step, with a cache file that Clear removes.

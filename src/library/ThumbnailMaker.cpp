@@ -53,13 +53,17 @@ bool inUnreachableFolder(const QString& fileName, const QString& unreachableFold
 }
 } // namespace
 
+bool formatSupported(const QString& fileName, const QString& supportedFormats) {
+    return acceptsEverything(supportedFormats) ||
+           supportedFormats.toUpper().contains(extensionOf(fileName).toUpper());
+}
+
 ThumbnailPlan planThumbnail(const QString& fileName, const QString& supportedFormats,
                             const QString& nonSupportedFormatThumb,
                             const QString& unreachableFolder) {
     ThumbnailPlan plan;
     QString source = fileName;
-    if (!acceptsEverything(supportedFormats) &&
-        !supportedFormats.toUpper().contains(extensionOf(fileName).toUpper())) {
+    if (!formatSupported(fileName, supportedFormats)) {
         if (nonSupportedFormatThumb.isEmpty()) {
             plan.error = true;
             return plan;

@@ -31,6 +31,11 @@ struct ThumbnailLook {
 bool LoadThumbnailImage(TIEFunctions& functions, const QString& fileName, const ThumbnailLook& look,
                         QImage& thumbnail);
 
+// Whether the file's extension is one the grid makes thumbnails of: every
+// extension for no formats or "*.*", else the upper-cased extension (with its
+// dot) occurs in the upper-cased list.
+[[nodiscard]] bool formatSupported(const QString& fileName, const QString& supportedFormats);
+
 // What painting a cell must do once both caches have missed.
 struct ThumbnailPlan {
     bool error = false; // draw the error picture without reading anything

@@ -37,12 +37,13 @@ struct KeyRow {
     Command command;
 };
 
-// With Alt: the menus by their letters, and the turns.
+// With Alt: the menus by their letters, the turns and the picture information.
 constexpr KeyRow kAltKeys[] = {
-    {Qt::Key_C, Command::OpenSiteMenu},    {Qt::Key_E, Command::OpenEditMenu},
-    {Qt::Key_F, Command::OpenFileMenu},    {Qt::Key_H, Command::OpenHelpMenu},
-    {Qt::Key_P, Command::OpenPictureMenu}, {Qt::Key_T, Command::OpenCreativeMenu},
-    {Qt::Key_L, Command::RotateLeft},      {Qt::Key_R, Command::RotateRight},
+    {Qt::Key_Return, Command::PictureInfo}, {Qt::Key_Enter, Command::PictureInfo},
+    {Qt::Key_C, Command::OpenSiteMenu},     {Qt::Key_E, Command::OpenEditMenu},
+    {Qt::Key_F, Command::OpenFileMenu},     {Qt::Key_H, Command::OpenHelpMenu},
+    {Qt::Key_P, Command::OpenPictureMenu},  {Qt::Key_T, Command::OpenCreativeMenu},
+    {Qt::Key_L, Command::RotateLeft},       {Qt::Key_R, Command::RotateRight},
 };
 
 // With Ctrl, the keys whose command depends on nothing else.

@@ -46,10 +46,6 @@ QString GetWorkDirectory(const Settings& settings, const ProgramFolders& folders
     return folder;
 }
 
-QString entryPath(const QString& entry) {
-    return entry.startsWith(QLatin1Char(';')) ? entry.mid(1) : entry;
-}
-
 UploadList::UploadList(const Settings& settings, const ProgramFolders& folders)
     : settings_(settings), folders_(folders) {}
 

@@ -2,6 +2,7 @@
 
 #include "foundation/ProgramFolders.h"
 #include "foundation/SettingsStore.h"
+#include "library/ListEntry.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,6 @@ inline constexpr const char* kUploadListFileName = "upload.dat";
 // per-user "Work" folder; always with a trailing "/". It is created (with
 // its parents) whenever it is asked for; a failure to create it is silent.
 [[nodiscard]] QString GetWorkDirectory(const Settings& settings, const ProgramFolders& folders);
-
-// An entry without the grid's ";" mark of an unticked picture.
-[[nodiscard]] QString entryPath(const QString& entry);
 
 // The pictures chosen for the next upload, in the order they were chosen,
 // kept in "upload.dat". An entry may carry the ";" mark; ";" + path and the

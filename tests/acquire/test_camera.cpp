@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FakeMounts.h"
 #include "acquire/CameraDetection.h"
 #include "foundation/QFileRoutine.h"
 
@@ -8,30 +9,9 @@
 #include <QTemporaryDir>
 
 using namespace palvo;
+using palvo::test::FakeMounts;
 
 namespace {
-
-// Every path under the card's folder sits on one mount of the given type;
-// as the system does, the mount is found from the path with its links
-// resolved.
-class FakeMounts : public MountInfo {
-public:
-    FakeMounts(QString root, QByteArray fs, bool removable)
-        : root_(IncludeTrailingSeparator(QFileInfo(root).canonicalFilePath())), fs_(std::move(fs)),
-          removable_(removable) {}
-    std::optional<MountEntry> mountOf(const QString& path) const override {
-        const QString resolved = QFileInfo(path).canonicalFilePath();
-        if (resolved.isEmpty() || !IncludeTrailingSeparator(resolved).startsWith(root_))
-            return std::nullopt;
-        return MountEntry{root_, fs_, "/dev/sdz1"};
-    }
-    bool isRemovableDevice(const QByteArray&) const override { return removable_; }
-
-private:
-    QString root_;
-    QByteArray fs_;
-    bool removable_;
-};
 
 void touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());

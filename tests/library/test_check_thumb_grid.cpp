@@ -389,7 +389,7 @@ TEST_F(GridFixture, PrecachingFillsTheDiskCacheAheadOfTheUser) {
         [&] {
             QCoreApplication::processEvents();
             grid.PrecacheNext();
-            return grid.cache().precacheCursor() >= 12 && grid.idle();
+            return grid.loader().precacheCursor() >= 12 && grid.idle();
         },
         30000));
     EXPECT_EQ(grid.cache().diskIndex().size(), 12);

@@ -201,6 +201,26 @@ TEST(TextRoutines, MinimizeAndFitNames) {
     EXPECT_TRUE(longName.startsWith(fitted.chopped(3)));
 }
 
+TEST(TextRoutines, FolderGridNamesEndInTwoDots) {
+    const QFontMetrics fm(QFont(QStringLiteral("Tahoma"), 9));
+    const QString name = QStringLiteral("Summer holiday by the lake.jpg");
+    // The folder grid's large icons leave the padded width - 6.
+    const int available = 97 - 6;
+    ASSERT_GT(fm.horizontalAdvance(name), available);
+    const QString fitted = fitNameToWidth(fm, available, name, QStringLiteral(".."));
+    EXPECT_TRUE(fitted.endsWith(QStringLiteral(".."))) << fitted.toStdString();
+    EXPECT_FALSE(fitted.endsWith(QStringLiteral("..."))) << fitted.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(fitted), available);
+    // As long as fits: one character more would not.
+    const QString kept = fitted.chopped(2);
+    EXPECT_TRUE(name.startsWith(kept));
+    EXPECT_GT(fm.horizontalAdvance(name.left(kept.size() + 1) + QStringLiteral("..")), available);
+    EXPECT_EQ(fitNameToWidth(fm, 1, QStringLiteral("abc"), QStringLiteral("..")),
+              QStringLiteral("abc"));
+    EXPECT_EQ(fitNameToWidth(fm, available, QStringLiteral("Trip"), QStringLiteral("..")),
+              QStringLiteral("Trip"));
+}
+
 TEST(TextRoutines, MinimizePathNameDropsLeadingFolders) {
     const QFontMetrics fm(QFont(QStringLiteral("Tahoma"), 9));
     const QString path = QStringLiteral("/home/ann/Pictures/Beach/img_0012.jpg");

@@ -166,3 +166,57 @@ TEST(GridGeometry, DragThreshold) {
     EXPECT_TRUE(dragThresholdPassed(50, 0));
     EXPECT_TRUE(dragThresholdPassed(0, -50));
 }
+
+TEST(FolderGridGeometry, PaddedCellSizes) {
+    using T = TThumbDisplayType;
+    const struct {
+        T type;
+        int cellPadding, zoom, textHeight;
+        int padding, column, row;
+    } cases[] = {
+        // The dialog: 107-pixel columns, rows of 94 + T.
+        {T::tdtLargeIcon, 5, 1, 13, 5, 107, 94 + 13},
+        {T::tdtLargeIcon, 5, 1, 16, 5, 107, 94 + 16},
+        {T::tdtLargeIcon, 0, 1, 13, 0, 97, 84 + 13},
+        {T::tdtLargeIcon, 5, 2, 13, 5, 214, 2 * 107},
+        // Unmeasurable text counts 10 pixels.
+        {T::tdtLargeIcon, 5, 1, 0, 5, 107, 94 + 10},
+        // Small icons pad 2 whatever CellPadding says; half-size thumbnails.
+        {T::tdtSmallIcon, 5, 1, 13, 2, 4 + 9 + 45, 4 + 9 + 37},
+        // Icon info: the column width property; the taller of the picture
+        // and three lines of text.
+        {T::tdtIconInfo, 5, 1, 13, 1, 158, 2 + 12 + 39},
+        {T::tdtIconInfo, 5, 1, 10, 1, 158, 2 + 9 + 37},
+        {T::tdtFilename, 5, 1, 13, 1, 118, 13 + 5},
+        {T::tdtFilename, 5, 3, 13, 1, 354, 54},
+    };
+    for (const auto& c : cases) {
+        PaddedCellParams params;
+        params.type = c.type;
+        params.cellPadding = c.cellPadding;
+        params.zoom = c.zoom;
+        EXPECT_EQ(cellPaddingFor(c.type, c.cellPadding), c.padding) << int(c.type);
+        EXPECT_EQ(paddedColumnWidth(params), c.column) << int(c.type) << " zoom " << c.zoom;
+        EXPECT_EQ(paddedRowHeight(params, c.textHeight), c.row)
+            << int(c.type) << " T " << c.textHeight;
+    }
+    EXPECT_EQ(paddedArea(QRect(0, 0, 107, 107), 5), QRect(5, 5, 97, 97));
+}
+
+TEST(FolderGridGeometry, RowsFillTheControl) {
+    const int row = 107;
+    const int roomForFour = 20 + 4 * row;
+    const struct {
+        int items, columns, height, rows;
+    } cases[] = {
+        {3, 2, roomForFour, 4},  // the last five cells empty
+        {0, 2, roomForFour, 4},  // an empty folder still shows its cells
+        {9, 2, roomForFour, 5},  // more items than fit: a partial row more
+        {8, 2, roomForFour, 4},  // exactly full
+        {3, 2, 20 + row / 2, 2}, // a short control: the items' rows
+        {1, 4, 10, 1},           // never fewer than one row
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fillingRowCount(c.items, c.columns, c.height, row), c.rows)
+            << c.items << " items in " << c.columns << " columns";
+}

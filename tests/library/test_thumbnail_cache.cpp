@@ -1,7 +1,8 @@
-// The memory ring, the disk cache with its index, pre-caching and the
-// two-column list.
+// The memory ring, the disk cache with its index, the cache file of one
+// file made on demand and the two-column list.
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
+#include "foundation/TextListFile.h"
 #include "imaging/IEFunctions.h"
 #include "library/ThumbnailCache.h"
 
@@ -154,6 +155,52 @@ TEST_F(CacheFixture, BmpFormatWritesBitmaps) {
     EXPECT_EQ(out.pixel(0, 0), qRgb(10, 200, 30)); // lossless
 }
 
+TEST_F(CacheFixture, FolderGridEndingsChooseNameAndFormat) {
+    const struct {
+        bool jpeg, noExtension;
+        const char* ending;
+        QByteArray magic;
+    } cases[] = {{true, true, "e", "\xFF\xD8"},
+                 {true, false, ".jpg", "\xFF\xD8"},
+                 {false, true, "b", "BM"},
+                 {false, false, ".bmp", "BM"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(cacheNameEnding(c.jpeg, c.noExtension), QLatin1String(c.ending));
+        ThumbnailCache cache(&functions);
+        cache.DiskCacheSaveFormat = cacheNameEnding(c.jpeg, c.noExtension);
+        cache.setDiskCacheDirectory(cacheFolder + QLatin1String(c.ending));
+        cache.AddToDiskCache(solid(qRgb(10, 200, 30)), source(1));
+        const QString file = cache.cacheFilePath(source(1));
+        EXPECT_TRUE(file.endsWith(QLatin1String(c.ending))) << file.toStdString();
+        EXPECT_TRUE(cache.cacheFileName(source(1)).startsWith(QStringLiteral("~x15")))
+            << file.toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(f.read(2), c.magic) << c.ending;
+        QImage out;
+        EXPECT_TRUE(cache.LoadFromDiskCache(out, 0)) << c.ending;
+    }
+}
+
+TEST_F(CacheFixture, NineThousandNineHundredNinetyNineIsNoLimitForTheFolderGrid) {
+    for (bool noLimit : {false, true}) {
+        ThumbnailCache cache(&functions);
+        cache.NoLimitAt9999 = noLimit;
+        cache.DiskCacheMaxCacheCount = 9999;
+        // A full index from earlier runs, then one more thumbnail.
+        const QString folder = cacheFolder + (noLimit ? "a/" : "b/");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList lines;
+        for (int i = 0; i < 9999; ++i)
+            lines << sources + QString::number(i);
+        ASSERT_TRUE(WriteTextList(folder + QLatin1String(kCacheIndexFileName), lines));
+        cache.setDiskCacheDirectory(folder);
+        ASSERT_EQ(cache.diskIndex().size(), 9999);
+        cache.AddToDiskCache(solid(qRgb(1, 2, 3)), source(0));
+        EXPECT_EQ(cache.diskIndex().size(), noLimit ? 10000 : 9999);
+    }
+}
+
 TEST_F(CacheFixture, ThousandAndFirstEvictsLeastRecentlyUsedAndReadMovesToEnd) {
     ThumbnailCache cache(&functions);
     cache.DiskCacheMaxCacheCount = 1000;
@@ -297,59 +344,6 @@ TEST_F(CacheFixture, UnreadableIndexStartsEmpty) {
     ThumbnailCache cache(&functions);
     cache.setDiskCacheDirectory(cacheFolder);
     EXPECT_TRUE(cache.diskIndex().isEmpty());
-}
-
-TEST_F(CacheFixture, PrecacheWalksTheListAndParksAtTheFirstFailure) {
-    ThumbnailCache cache(&functions);
-    cache.setDiskCacheDirectory(cacheFolder);
-    const QStringList entries{QLatin1Char(';') + source(0), source(1), QLatin1Char(';') + source(2),
-                              source(3)};
-    QStringList produced;
-    const ThumbnailProducer producer = [&](const QString& name, QImage& t) {
-        produced << name;
-        if (name == source(2))
-            return false;
-        t = solid(qRgb(3, 3, 3));
-        return true;
-    };
-    cache.PrecacheNext(&entries, producer);
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(cache.precacheCursor(), 2);
-    cache.PrecacheNext(&entries, producer); // fails: parked
-    EXPECT_EQ(cache.precacheCursor(), 10'000'000);
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(produced, (QStringList{source(0), source(1), source(2)}));
-    EXPECT_EQ(cache.diskIndex(), (QStringList{source(0), source(1)}));
-    // A file already cached is not produced again.
-    cache.restartPrecache();
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(produced.size(), 3);
-    // Switched off, nothing happens.
-    cache.PreCacheThumbnails = false;
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(cache.precacheCursor(), 1);
-}
-
-TEST_F(CacheFixture, PrecacheWaitsForAFolderThatTakesFiles) {
-    const QStringList entries{source(0)};
-    int produced = 0;
-    const ThumbnailProducer producer = [&](const QString&, QImage& t) {
-        ++produced;
-        t = solid(qRgb(3, 3, 3));
-        return true;
-    };
-    ThumbnailCache cache(&functions); // no folder: nothing to fill
-    EXPECT_FALSE(cache.precacheDue(&entries));
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(produced, 0);
-    cache.setDiskCacheDirectory(cacheFolder);
-    cache.SuspendDiskCache(); // nothing would be stored
-    EXPECT_FALSE(cache.precacheDue(&entries));
-    cache.ResumeDiskCache();
-    ASSERT_TRUE(cache.precacheDue(&entries));
-    cache.PrecacheNext(&entries, producer);
-    EXPECT_EQ(produced, 1);
-    EXPECT_FALSE(cache.precacheDue(&entries)); // the list is done
 }
 
 TEST_F(CacheFixture, EnsureDiskCachedWhileSuspendedProducesButStoresNothing) {

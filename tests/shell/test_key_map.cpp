@@ -84,6 +84,13 @@ TEST(KeyMap, AltOpensTheMenusAndRotates) {
         {"Alt+T", Qt::Key_T, kAlt, normal(), {{C::OpenCreativeMenu}}, true},
         {"Alt+L", Qt::Key_L, kAlt, normal(), {{C::RotateLeft}}, true},
         {"Alt+R", Qt::Key_R, kAlt, normal(), {{C::RotateRight}}, true},
+        {"Alt+Enter", Qt::Key_Return, kAlt, normal(), {{C::PictureInfo}}, true},
+        {"Alt+keypad Enter",
+         Qt::Key_Enter,
+         kAlt | Qt::KeypadModifier,
+         normal(),
+         {{C::PictureInfo}},
+         true},
         // Alt ends the navigation keys here, in full screen too.
         {"Alt+PageDown", Qt::Key_PageDown, kAlt, fullScreen(), {}, true},
         {"Alt+Left", Qt::Key_Left, kAlt, normal(), {}, true},

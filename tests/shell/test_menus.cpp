@@ -105,12 +105,10 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
         {w->Popfilemenu,
          {"mkGetPhotos|&Get Pictures...\tCtrl+O", "-", "mkSave|&Save\tCtrl+S",
           "mkSaveAs|Save &as...\tCtrl+Shift+S", "mksavetoupload|Save to Upload", "-",
-          "mkRenamePhoto|Rename Picture\tF2", "mkRenameFolder|Rename Folder\tAlt+F2",
-          "mkApplyAll>Apply to all selected pictures", "  mkMoveCHK|Copy to folder",
           "  mkDeleteCHK|Delete", "-", "mkFileInfo|Picture Info\tAlt+Enter",
-          "mkSetImageasWallpaper>Set picture as wallpaper", "  mkWPCentered|Centered within screen",
-          "  mkWPTiled|Tiled", "  mkWPStretched|Stretched to fit screen", "-",
-          "mkExit|E&xit\tAlt+F4"}},
+          "mkPrint|&Print\tCtrl+P", "mkSetImageasWallpaper>Set picture as wallpaper",
+          "  mkWPCentered|Centered within screen", "  mkWPTiled|Tiled",
+          "  mkWPStretched|Stretched to fit screen", "-", "mkExit|E&xit\tAlt+F4"}},
         {w->mnuEdit,
          {"mkUndo|Undo\tCtrl+Z", "mkRedo|Redo", "mkClipboard|&Copy\tCtrl+C",
           "mkPaste|&Paste\tCtrl+V", "-", "mkSelectAll|Select All\tCtrl+A",
@@ -136,10 +134,10 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
           "mkHelpCenter|Go to Palvo online help center", "-", "mkCheckUpdate|Check for Updates",
           "mkAbout|About Palvo Sender"}},
         {w->Popupfiles,
-         {"mkRename|Rename Picture", "mkFileDescription|Picture Info", "-", "pukRotate>Rotate",
-          "  Rotateleft1|Left", "  pukrotate90|Right", "pukCrop>Crop picture",
-          "  pukPalvoCrop|Palvo Crop", "  pukFreecrop|Free Crop", "Quickfix1|Quick Fix",
-          "pukredeye|Remove Red-eye", "pukZoom>Zoom", "  pukZoomIn|Zoom In",
+         {"mkRename|Rename Picture", "mkFileDescription|Picture Info", "MenuItem14|Print Picture",
+          "-", "pukRotate>Rotate", "  Rotateleft1|Left", "  pukrotate90|Right",
+          "pukCrop>Crop picture", "  pukPalvoCrop|Palvo Crop", "  pukFreecrop|Free Crop",
+          "Quickfix1|Quick Fix", "pukredeye|Remove Red-eye", "pukZoom>Zoom", "  pukZoomIn|Zoom In",
           "  pukZoomOut|Zoom Out"}},
     };
     for (const Expected& m : menus) {
@@ -264,10 +262,9 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
 
 TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     const char* later[] = {
-        "mkFileInfo",        "mkPalvoCrop",      "mkFreeCrop",      "mkPostcardLeft",
-        "mkPostcardRight",   "mkCaptionTop",     "mkCaptionBottom", "mkPalvoStationery",
-        "mkPalvoHolidays",   "mkPalvoOccasions", "mkDownloadStat",  "mkBackgroundColor",
-        "mkFileDescription", "pukPalvoCrop",     "pukFreecrop",
+        "mkPalvoCrop",      "mkFreeCrop",        "mkPostcardLeft",    "mkPostcardRight",
+        "mkCaptionTop",     "mkCaptionBottom",   "mkPalvoStationery", "mkPalvoHolidays",
+        "mkPalvoOccasions", "mkBackgroundColor", "pukPalvoCrop",      "pukFreecrop",
     };
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
@@ -284,15 +281,46 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     // The picture menu's turns follow the crop, which is not there yet.
     for (QAction* turn : {w->mkRotateLeft, w->mkRotateRight})
         EXPECT_EQ(turn->isEnabled(), w->btnFreeCrop->isEnabled());
-    // clang-format off
-    for (const char* name :
-         {"mkGetPhotos", "mkExit", "mkSelectAll", "mkZoomIn", "mkZoomOut", "mkUpload", "mkAbout",
-          "pukZoomIn", "pukZoomOut", "mkPreferences", "mkSignUp", "mkVisit", "Contents1",
-          "mkQuickStart", "mkHelpCenter", "mkCheckUpdate", "mkSetImageasWallpaper", "mkWPCentered",
-          "mkWPTiled", "mkWPStretched", "mkSaveAs", "mksavetoupload", "mkClipboard", "mkPaste",
-          "mkQuickFix", "mkRedEye", "Rotateleft1", "pukrotate90", "Quickfix1", "pukredeye",
-          "mkRename", "mkRenamePhoto", "mkRenameFolder", "mkMoveCHK", "mkDeleteCHK"}) {
-        // clang-format on
+    for (const char* name : {"mkGetPhotos",
+                             "mkExit",
+                             "mkSelectAll",
+                             "mkZoomIn",
+                             "mkZoomOut",
+                             "mkUpload",
+                             "mkAbout",
+                             "pukZoomIn",
+                             "pukZoomOut",
+                             "mkPreferences",
+                             "mkSignUp",
+                             "mkVisit",
+                             "Contents1",
+                             "mkQuickStart",
+                             "mkHelpCenter",
+                             "mkCheckUpdate",
+                             "mkSetImageasWallpaper",
+                             "mkWPCentered",
+                             "mkWPTiled",
+                             "mkWPStretched",
+                             "mkSaveAs",
+                             "mksavetoupload",
+                             "mkClipboard",
+                             "mkPaste",
+                             "mkQuickFix",
+                             "mkRedEye",
+                             "Rotateleft1",
+                             "pukrotate90",
+                             "Quickfix1",
+                             "pukredeye",
+                             "mkFileInfo",
+                             "mkFileDescription",
+                             "mkPrint",
+                             "MenuItem14",
+                             "mkDownloadStat",
+                             "mkRename",
+                             "mkRenamePhoto",
+                             "mkRenameFolder",
+                             "mkMoveCHK",
+                             "mkDeleteCHK"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
@@ -300,12 +328,12 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
     }
 
     // The toolbar: with a picture on show the zoom, turn and fix buttons work.
-    for (QToolButton* b : {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText, w->btnFileInfo}) {
+    for (QToolButton* b : {w->btnPalvoCrop, w->btnFreeCrop, w->btnAddText}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), "Not available yet") << b->objectName().toStdString();
     }
     for (QToolButton* b : {w->btnZoomIn2, w->btnZoomOut, w->btnrotate270, w->btnrotate90,
-                           w->btnQuickFix, w->btnredeye, w->btnRename})
+                           w->btnQuickFix, w->btnredeye, w->btnRename, w->btnFileInfo})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(w->btndocrop->isVisible() || w->btnCancelCrop->isVisible());
     EXPECT_FALSE(w->pnlCrop->isVisible() || w->pnlRedEye->isVisible());
@@ -470,24 +498,8 @@ TEST_F(Menus, PictureContextMenuNeedsACurrentPictureAndShowsTheToolStates) {
     EXPECT_FALSE(w->Popupfiles->isVisible());
 }
 
-TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
-    QApplication::setActiveWindow(w.get());
-    w->ThumbGrid->setFocus();
+TEST_F(Menus, AKeysCommandRunsOnlyWhenItsItemIsEnabledAndVisible) {
     const QStringList before = w->uploadList().entries();
-    messages.log.clear();
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    } keys[] = {{Qt::Key_I, Qt::ControlModifier}};
-    for (const auto& k : keys) {
-        press(k.key, k.mods);
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << k.key;
-        for (QMenu* menu : w->findChildren<QMenu*>())
-            EXPECT_FALSE(menu->isVisible()) << k.key;
-    }
-    EXPECT_TRUE(messages.log.isEmpty());
-
     // A key's command runs only when its item is enabled and visible.
     int runs = 0;
     QAction command;

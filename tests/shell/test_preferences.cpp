@@ -570,13 +570,24 @@ TEST_F(Preferences, TheWallpaperReachesTheDesktopInEachStyle) {
     EXPECT_EQ(written.pixelColor(160, 120), QImage(pic(1)).pixelColor(160, 120));
     EXPECT_TRUE(w->keyPreview());
 
+    // An unsaved edit is on the wallpaper; the picture's file is untouched.
+    const QByteArray original = readFile(pic(1));
+    w->btnrotate90->click();
+    ASSERT_TRUE(test::WaitUntilIdle(*w));
+    ASSERT_TRUE(w->Changed());
+    w->runMenuCommand(w->mkWPCentered);
+    EXPECT_EQ(QImage(file).size(), QSize(240, 320));
+    EXPECT_EQ(readFile(pic(1)), original);
+    EXPECT_TRUE(w->Changed());
+
     // Without a picture there is nothing to set.
+    const qsizetype calls = desktop->calls.size();
     w->clearcurrfile();
     w->Popfilemenu->popup(QPoint(10, 10));
     w->Popfilemenu->hide();
     EXPECT_FALSE(w->mkSetImageasWallpaper->isEnabled());
     w->DoWallpaperClick(WallpaperStyle::Tiled);
-    EXPECT_EQ(desktop->calls.size(), 3);
+    EXPECT_EQ(desktop->calls.size(), calls);
     EXPECT_TRUE(messages.log.isEmpty());
 }
 

@@ -599,7 +599,7 @@ TEST_F(Walkthrough, IdlePassesFillTheDiskCacheForTheWholeFolderThenStop) {
     // passes cached them.
     EXPECT_EQ(cache.FindInMemoryCache(pic(59)), -1);
     EXPECT_TRUE(QFile::exists(cache.cacheFilePath(pic(59))));
-    EXPECT_EQ(cache.precacheCursor(), 60);
+    EXPECT_EQ(w->ThumbGrid->loader().precacheCursor(), 60);
 
     // Another folder while a modal step holds the keyboard map: nothing is
     // pre-cached until the step ends.
@@ -612,7 +612,7 @@ TEST_F(Walkthrough, IdlePassesFillTheDiskCacheForTheWholeFolderThenStop) {
     ASSERT_EQ(w->ThumbGrid->ItemCount(), 50);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->ThumbGrid->idle() && !w->Loading(); }, kWaitMs));
     ASSERT_TRUE(test::WaitUntilIdle(*w));
-    EXPECT_EQ(cache.precacheCursor(), 0);
+    EXPECT_EQ(w->ThumbGrid->loader().precacheCursor(), 0);
     EXPECT_FALSE(w->idleWorkPending());
     const QString last = second.filePath("more49.jpg");
     EXPECT_FALSE(QFile::exists(cache.cacheFilePath(last)));
@@ -620,6 +620,6 @@ TEST_F(Walkthrough, IdlePassesFillTheDiskCacheForTheWholeFolderThenStop) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(cache.cacheFilePath(last)); }, 60000));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return !w->idleWorkPending() && !w->idlePassScheduled(); }, kWaitMs));
-    EXPECT_EQ(cache.precacheCursor(), 50);
+    EXPECT_EQ(w->ThumbGrid->loader().precacheCursor(), 50);
     EXPECT_EQ(unexpectedMessages(), QStringList());
 }

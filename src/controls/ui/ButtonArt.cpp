@@ -315,6 +315,17 @@ void draw(Pen& pen, Glyph glyph) {
         pen.stroke(polyline({{8.3, 8.3}, {15.7, 15.7}}), Qt::white, 2.5);
         pen.stroke(polyline({{15.7, 8.3}, {8.3, 15.7}}), Qt::white, 2.5);
         break;
+    case Glyph::Folder: {
+        // The back, the tab and the front flap of a manila folder.
+        const QColor back(0xE0, 0xA8, 0x3E);
+        const QColor front(0xF6, 0xC8, 0x5F);
+        pen.fillStroke(
+            polyline({{2, 20}, {2, 4.5}, {8.5, 4.5}, {10.5, 6.5}, {22, 6.5}, {22, 20}}, true), back,
+            back.darker(130), 1.0);
+        pen.fillStroke(polyline({{2, 20}, {3.5, 9}, {22, 9}, {22, 20}}, true), front,
+                       back.darker(130), 1.0);
+        break;
+    }
     }
 }
 

@@ -41,9 +41,11 @@ enum class Glyph {
     AddText,
     Apply,
     Cancel,
+    // the Get Pictures dialog's folder tiles, where the desktop has no icon
+    Folder,
 };
 
-inline constexpr int kGlyphCount = int(Glyph::Cancel) + 1;
+inline constexpr int kGlyphCount = int(Glyph::Folder) + 1;
 
 // The palette every picture of the window is drawn from.
 namespace art {

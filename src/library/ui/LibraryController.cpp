@@ -2,6 +2,7 @@
 
 #include "foundation/Messages.h"
 #include "library/GridGeometry.h"
+#include "library/ListEntry.h"
 #include "library/ThumbnailCache.h"
 #include "library/ui/PopFolder.h"
 #include "library/ui/QCheckThumbGrid.h"
@@ -226,7 +227,7 @@ void LibraryController::UpdateFileBoxAndPosition(const QString& fileName, bool r
         if (!fileName.isEmpty()) {
             position_ = int(folders_.folderList.indexOf(fileName));
             if (position_ < 0)
-                position_ = int(folders_.folderList.indexOf(QLatin1Char(';') + fileName));
+                position_ = int(folders_.folderList.indexOf(markedEntry(fileName)));
         }
         if (grid_.ItemCount() > 0) {
             position_ = std::clamp(position_, 0, grid_.ItemCount() - 1);
@@ -245,7 +246,7 @@ void LibraryController::UpdateFileBoxAndPosition(const QString& fileName, bool r
 void LibraryController::btnSelectAllClick(bool select) {
     if (!host_.inUploadView()) {
         for (const QString& entry : folders_.folderList) {
-            const QString file = entry.startsWith(QLatin1Char(';')) ? entry.mid(1) : entry;
+            const QString file = entryPath(entry);
             if (select)
                 host_.AddToUploadList(file);
             else

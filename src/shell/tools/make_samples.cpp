@@ -1,8 +1,11 @@
 // Paints the sample pictures the program ships, so that a first look at the
-// program has something to show: six camera-sized scenes, one of them upright.
+// program has something to show: six camera-sized scenes, one of them upright,
+// each with the EXIF a camera writes (make, model, date taken, exposure).
 // Usage:
 //   make_samples OUTPUT_FOLDER
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -14,6 +17,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+
+#include <exiv2/exiv2.hpp>
 
 namespace {
 
@@ -232,6 +237,50 @@ const Scene kScenes[] = {
      }},
 };
 
+// The JPEG with a camera's EXIF, written by exiv2 into the bytes in memory.
+QByteArray withCameraExif(const QByteArray& jpeg, const QImage& img, int index) {
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                           long(jpeg.size()));
+    image->readMetadata();
+    Exiv2::ExifData exif;
+    exif["Exif.Image.Make"] = "Palvo";
+    exif["Exif.Image.Model"] = "Sample Camera S1";
+    exif["Exif.Image.XResolution"] = Exiv2::URational(72, 1);
+    exif["Exif.Image.YResolution"] = Exiv2::URational(72, 1);
+    exif["Exif.Image.ResolutionUnit"] = uint16_t(2);
+    exif["Exif.Image.Orientation"] = uint16_t(1);
+    exif["Exif.Image.YCbCrPositioning"] = uint16_t(1);
+    const std::string taken =
+        "2024:06:" + std::to_string(10 + index) + " 09:1" + std::to_string(index) + ":30";
+    exif["Exif.Image.DateTime"] = taken;
+    exif["Exif.Photo.DateTimeOriginal"] = taken;
+    exif["Exif.Photo.DateTimeDigitized"] = taken;
+    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 125 << (index % 3));
+    exif["Exif.Photo.FNumber"] = Exiv2::URational(28 + 12 * (index % 3), 10);
+    exif["Exif.Photo.ExposureProgram"] = uint16_t(2);
+    exif["Exif.Photo.ExifVersion"] = "48 50 51 48";
+    exif["Exif.Photo.ShutterSpeedValue"] = Exiv2::Rational(7 + index % 3, 1);
+    exif["Exif.Photo.ApertureValue"] = Exiv2::URational(3 + index % 3, 1);
+    exif["Exif.Photo.ExposureBiasValue"] = Exiv2::Rational(0, 1);
+    exif["Exif.Photo.MeteringMode"] = uint16_t(5);
+    exif["Exif.Photo.LightSource"] = uint16_t(1);
+    exif["Exif.Photo.Flash"] = uint16_t(0);
+    exif["Exif.Photo.FocalLength"] = Exiv2::URational(35 + 15 * index, 1);
+    exif["Exif.Photo.FlashpixVersion"] = "48 49 48 48";
+    exif["Exif.Photo.ColorSpace"] = uint16_t(1);
+    exif["Exif.Photo.PixelXDimension"] = uint32_t(img.width());
+    exif["Exif.Photo.PixelYDimension"] = uint32_t(img.height());
+    exif["Exif.Photo.SensingMethod"] = uint16_t(2);
+    exif["Exif.Photo.FileSource"] = "3";
+    exif["Exif.Photo.SceneType"] = "1";
+    image->setExifData(exif);
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    const Exiv2::DataBuf data = io.read(long(io.size()));
+    return QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +294,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_samples: could not make %s\n", argv[1]);
         return 1;
     }
+    int index = 0;
     for (const Scene& scene : kScenes) {
         QImage img(scene.width, scene.height, QImage::Format_RGB32);
         img.fill(Qt::white);
@@ -256,7 +306,20 @@ int main(int argc, char** argv) {
         finish(img);
         const QString path =
             folder + QLatin1Char('/') + QString::fromLatin1(scene.name) + QStringLiteral(".jpg");
-        if (!img.save(path, "JPEG", 90)) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QFile file(path);
+        try {
+            if (!img.save(&buffer, "JPEG", 90))
+                throw std::runtime_error("encoding failed");
+            jpeg = withCameraExif(jpeg, img, index++);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "make_samples: %s: %s\n", qPrintable(path), e.what());
+            return 1;
+        }
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(jpeg) != jpeg.size()) {
             std::fprintf(stderr, "make_samples: could not write %s\n", qPrintable(path));
             return 1;
         }

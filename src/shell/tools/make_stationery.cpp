@@ -1,8 +1,13 @@
 // Paints the backgrounds of the program's own stationery and card folders
 // ("Stationery", "Holidays", "Occasions"), each a receiver-sized JPEG with a
-// calm middle for the user's text. Usage:
-//   make_stationery PROGRAM_FOLDER
+// calm middle for the user's text. With a catalogue folder it also paints the
+// reference service's catalogue of more stationery and cards there (one
+// subfolder per category, served under /static/) and writes the program
+// folder's "stationery.dat" naming them on the service's default address.
+// Usage:
+//   make_stationery PROGRAM_FOLDER [CATALOGUE_FOLDER]
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -268,35 +273,212 @@ const Design kDesigns[] = {
      }},
 };
 
+// The service's catalogue: categories, where the program puts each, and the
+// designs of each (their folder is the category's subfolder of the catalogue).
+struct Category {
+    const char* name;
+    const char* destination;
+    const char* folder;
+};
+
+const Category kCategories[] = {
+    {"Seaside Stationery", "Stationery", "Seaside"},
+    {"Winter Holiday Cards", "Holidays", "Winter"},
+    {"Birthday Cards", "Occasions", "Birthday"},
+};
+
+// The service's default address, as scripts/run starts it (and rewrites
+// the catalogue's addresses when it has to take another port).
+constexpr const char* kServiceAddress = "127.0.0.1:8731";
+
+const Design kCatalogue[] = {
+    {"Seaside", "Sea shells",
+     [](QPainter& p) {
+         verticalWash(p, QColor(0xCF, 0xEB, 0xF2), QColor(0xF3, 0xE3, 0xC3));
+         centreGlow(p, QColor(255, 255, 255, 140));
+         QRandomGenerator rng(41);
+         for (int i = 0; i < 26; ++i) {
+             const QPointF at = scatteredAroundMiddle(rng, 220, 130);
+             const double size = 8 + 10 * rng.generateDouble();
+             p.save();
+             p.translate(at);
+             p.rotate(360 * rng.generateDouble());
+             p.setPen(QPen(QColor(0xC9, 0x8B, 0x6B), 1.2));
+             p.setBrush(QColor(0xF7, 0xD9, 0xC4));
+             // A scallop: a fan with its ribs and a small hinge.
+             const QRectF fan(-size, -size, 2 * size, 2 * size);
+             p.drawPie(fan, 20 * 16, 140 * 16);
+             for (int rib = 1; rib < 7; ++rib) {
+                 const double a = (20 + rib * 20) * kPi / 180;
+                 p.drawLine(QPointF(0, 0), QPointF(std::cos(a) * size, -std::sin(a) * size));
+             }
+             p.drawRect(QRectF(-size * 0.22, 0, size * 0.44, size * 0.22));
+             p.restore();
+         }
+         frame(p, 14, QColor(0x3E, 0x8E, 0xA8), 3, 12);
+     }},
+    {"Seaside", "Sandy shore",
+     [](QPainter& p) {
+         verticalWash(p, QColor(0x9F, 0xD3, 0xE8), QColor(0xFB, 0xF1, 0xDA));
+         QPainterPath wave(QPointF(0, kHeight * 0.78));
+         for (int x = 0; x <= kWidth; x += 40)
+             wave.quadTo(QPointF(x + 20, kHeight * 0.74), QPointF(x + 40, kHeight * 0.78));
+         wave.lineTo(kWidth, kHeight);
+         wave.lineTo(0, kHeight);
+         wave.closeSubpath();
+         p.setPen(QPen(QColor(255, 255, 255, 220), 3));
+         p.setBrush(QColor(0xE9, 0xD2, 0xA2));
+         p.drawPath(wave);
+         centreGlow(p, QColor(255, 255, 255, 120));
+         frame(p, 12, QColor(0xB0, 0x86, 0x4F), 2, 6);
+     }},
+    {"Winter", "Snowy pines",
+     [](QPainter& p) {
+         verticalWash(p, QColor(0x24, 0x3B, 0x63), QColor(0x8A, 0xA9, 0xC9));
+         centreGlow(p, QColor(255, 255, 255, 60));
+         QRandomGenerator rng(53);
+         p.setPen(Qt::NoPen);
+         for (int i = 0; i < 9; ++i) {
+             const double x = (i + 0.5) * kWidth / 9.0;
+             const double h = 60 + 40 * rng.generateDouble();
+             QPainterPath tree(QPointF(x, kHeight - h - 10));
+             tree.lineTo(x + h * 0.35, kHeight - 10);
+             tree.lineTo(x - h * 0.35, kHeight - 10);
+             tree.closeSubpath();
+             p.setBrush(QColor(0x1F, 0x5A, 0x45));
+             p.drawPath(tree);
+         }
+         p.setPen(QPen(QColor(255, 255, 255, 200), 1.4));
+         for (int i = 0; i < 30; ++i)
+             snowflake(p, scatteredAroundMiddle(rng, 210, 120), 4 + 6 * rng.generateDouble());
+         frame(p, 12, QColor(0xE8, 0xF0, 0xFA), 2, 6);
+     }},
+    {"Winter", "Candle light",
+     [](QPainter& p) {
+         verticalWash(p, QColor(0x3A, 0x12, 0x18), QColor(0x6E, 0x1E, 0x26));
+         centreGlow(p, QColor(0xFF, 0xD8, 0x8A, 70));
+         QRandomGenerator rng(59);
+         p.setPen(Qt::NoPen);
+         for (int i = 0; i < 34; ++i) {
+             const QPointF at = scatteredAroundMiddle(rng, 220, 130);
+             QRadialGradient glow(at, 12);
+             glow.setColorAt(0, QColor(0xFF, 0xE9, 0xA8, 230));
+             glow.setColorAt(1, QColor(0xFF, 0xB0, 0x40, 0));
+             p.setBrush(glow);
+             p.drawEllipse(at, 12, 12);
+         }
+         frame(p, 14, QColor(0xE0, 0xB8, 0x4E), 3, 4);
+     }},
+    {"Birthday", "Party streamers",
+     [](QPainter& p) {
+         verticalWash(p, QColor(0xFF, 0xF6, 0xE5), QColor(0xFF, 0xE3, 0xEE));
+         const QColor colours[] = {QColor(0xE8, 0x4A, 0x5F), QColor(0x2A, 0x9D, 0x8F),
+                                   QColor(0xF4, 0xA2, 0x61), QColor(0x6A, 0x4C, 0x93)};
+         p.setBrush(Qt::NoBrush);
+         for (int i = 0; i < 8; ++i) {
+             p.setPen(QPen(colours[i % 4], 5, Qt::SolidLine, Qt::RoundCap));
+             QPainterPath ribbon(QPointF(i * kWidth / 7.0, 0));
+             ribbon.cubicTo(QPointF(i * kWidth / 7.0 + 40, 40), QPointF(i * kWidth / 7.0 - 40, 70),
+                            QPointF(i * kWidth / 7.0 + 10, 100));
+             p.drawPath(ribbon);
+             QPainterPath low(QPointF(i * kWidth / 7.0, kHeight));
+             low.cubicTo(QPointF(i * kWidth / 7.0 - 40, kHeight - 40),
+                         QPointF(i * kWidth / 7.0 + 40, kHeight - 70),
+                         QPointF(i * kWidth / 7.0 - 10, kHeight - 100));
+             p.drawPath(low);
+         }
+         centreGlow(p, QColor(255, 255, 255, 120));
+     }},
+    {"Birthday", "Birthday cake",
+     [](QPainter& p) {
+         verticalWash(p, QColor(0xE6, 0xF2, 0xFF), QColor(0xFF, 0xF0, 0xF6));
+         centreGlow(p, QColor(255, 255, 255, 150));
+         QRandomGenerator rng(67);
+         p.setPen(Qt::NoPen);
+         for (int i = 0; i < 12; ++i) {
+             const QPointF at = scatteredAroundMiddle(rng, 230, 140);
+             p.setBrush(QColor(0xFF, 0xC8, 0xDD));
+             p.drawRoundedRect(QRectF(at.x() - 14, at.y() - 6, 28, 16), 3, 3);
+             p.setBrush(QColor(0xFF, 0xFF, 0xFF));
+             p.drawRect(QRectF(at.x() - 14, at.y() - 6, 28, 4));
+             p.setBrush(QColor(0xF4, 0xA2, 0x61));
+             p.drawEllipse(QPointF(at.x(), at.y() - 12), 2.5, 4);
+         }
+         frame(p, 12, QColor(0xE8, 0x4A, 0x5F), 2, 10);
+     }},
+};
+
+bool paint(const Design& design, const QString& root, int quality) {
+    const QString folder = root + QLatin1Char('/') + QString::fromLatin1(design.folder);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "make_stationery: could not make %s\n", qPrintable(folder));
+        return false;
+    }
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        design.paint(p);
+    }
+    const QString path =
+        folder + QLatin1Char('/') + QString::fromLatin1(design.name) + QStringLiteral(".jpg");
+    if (!img.save(path, "JPEG", quality)) {
+        std::fprintf(stderr, "make_stationery: could not write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// The program folder's "stationery.dat": a section per category with its
+// destination and its files' addresses, written without a scheme (the
+// program puts "http://" in front) and with "%20" for each blank.
+bool writeCatalogueList(const QString& programFolder) {
+    QString text;
+    for (const Category& category : kCategories) {
+        text +=
+            QStringLiteral("[%1]\r\nDestination=%2\r\n")
+                .arg(QString::fromLatin1(category.name), QString::fromLatin1(category.destination));
+        int n = 0;
+        for (const Design& design : kCatalogue) {
+            if (QString::fromLatin1(design.folder) != QString::fromLatin1(category.folder))
+                continue;
+            text +=
+                QStringLiteral("File_%1=%2/static/%3/%4.jpg\r\n")
+                    .arg(++n)
+                    .arg(QString::fromLatin1(kServiceAddress), QString::fromLatin1(design.folder),
+                         QString::fromLatin1(design.name)
+                             .replace(QLatin1Char(' '), QStringLiteral("%20")));
+        }
+    }
+    QFile file(programFolder + QStringLiteral("/stationery.dat"));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_stationery PROGRAM_FOLDER\n");
+        std::fprintf(stderr, "usage: make_stationery PROGRAM_FOLDER [CATALOGUE_FOLDER]\n");
         return 2;
     }
     const QString programFolder = QString::fromLocal8Bit(argv[1]);
     for (const Design& design : kDesigns) {
-        const QString folder =
-            programFolder + QLatin1Char('/') + QString::fromLatin1(design.folder);
-        if (!QDir().mkpath(folder)) {
-            std::fprintf(stderr, "make_stationery: could not make %s\n", qPrintable(folder));
+        if (!paint(design, programFolder, 92))
             return 1;
-        }
-        QImage img(kWidth, kHeight, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        {
-            QPainter p(&img);
-            p.setRenderHint(QPainter::Antialiasing);
-            design.paint(p);
-        }
-        const QString path =
-            folder + QLatin1Char('/') + QString::fromLatin1(design.name) + QStringLiteral(".jpg");
-        if (!img.save(path, "JPEG", 92)) {
-            std::fprintf(stderr, "make_stationery: could not write %s\n", qPrintable(path));
+    }
+    if (argc < 3)
+        return 0;
+    const QString catalogueFolder = QString::fromLocal8Bit(argv[2]);
+    for (const Design& design : kCatalogue) {
+        if (!paint(design, catalogueFolder, 90))
             return 1;
-        }
+    }
+    if (!writeCatalogueList(programFolder)) {
+        std::fprintf(stderr, "make_stationery: could not write stationery.dat\n");
+        return 1;
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "foundation/QRoutine.h"
 #include "foundation/ShellRoutine.h"
 #include "imaging/IEFunctions.h"
+#include "imaging/PictureDocument.h"
 #include "imaging/ui/PictureView.h"
 #include "shell/HelpLinks.h"
 #include "shell/ui/HtmlHelp.h"
@@ -108,10 +109,10 @@ ProgramEntry TfrmMain::programEntry() const {
     return entry;
 }
 
-// The one place the wallpaper takes the picture from: the picture as the
-// view shows it, edits included, written by the program's own save.
+// The one place the wallpaper takes the picture from: the picture being
+// edited, its unsaved edits included, written by the document's own save.
 bool TfrmMain::writeShownPicture(const QString& target) {
-    return ieFunctions_->SaveBitmapToFile(viewer_->view().image(), target, 0, false, false);
+    return document().writeTo(target, 0) == SaveResult::Saved;
 }
 
 void TfrmMain::DoWallpaperClick(WallpaperStyle style) {

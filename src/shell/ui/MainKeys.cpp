@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace palvo {
@@ -37,6 +38,19 @@ void TfrmMain::installKeyPreview() {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The caption box takes typed keys as text: the keyboard map is off while
+    // it has the focus. A window losing or gaining the activation is no move
+    // of the focus.
+    if (edtSubject && watched == static_cast<QObject*>(edtSubject) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (event->type() == QEvent::FocusIn)
+                edtSubjectEnter();
+            else
+                edtSubjectExit();
+        }
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return viewerDragFilter(watched, event) || QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -178,14 +192,14 @@ void TfrmMain::runKeyCommand(const KeyCommand& key) {
     case Command::GetPictures:
         BtnOpenFolderClick();
         break;
+    case Command::Print:
+        runMenuCommand(mkPrint);
+        break;
     case Command::Delete:
         DeletebtnClick(false);
         break;
     case Command::RenameFolder:
         mkRenameFolderClick();
-        break;
-    case Command::Print:
-        // A command the window does not have yet.
         break;
     case Command::RenamePicture:
         ClickIfEnabled(btnRename);

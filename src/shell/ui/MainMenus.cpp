@@ -96,6 +96,7 @@ void TfrmMain::CreateMenus() {
     Popfilemenu->addSeparator();
     mkFileInfo = Item(Popfilemenu, "mkFileInfo", QStringLiteral("Picture Info"),
                       QStringLiteral("Alt+Enter"));
+    mkPrint = Item(Popfilemenu, "mkPrint", QStringLiteral("&Print"), QStringLiteral("Ctrl+P"));
     QMenu* wallpaper = Submenu(Popfilemenu, "mkSetImageasWallpaper",
                                QStringLiteral("Set picture as wallpaper"), &mkSetImageasWallpaper);
     mkWPCentered = Item(wallpaper, "mkWPCentered", QStringLiteral("Centered within screen"));
@@ -173,6 +174,7 @@ void TfrmMain::CreateMenus() {
     Popupfiles = TopMenu(this, "Popupfiles");
     mkRename = Item(Popupfiles, "mkRename", QStringLiteral("Rename Picture"));
     mkFileDescription = Item(Popupfiles, "mkFileDescription", QStringLiteral("Picture Info"));
+    MenuItem14 = Item(Popupfiles, "MenuItem14", QStringLiteral("Print Picture"));
     Popupfiles->addSeparator();
     QMenu* pukRotateMenu = Submenu(Popupfiles, "pukRotate", QStringLiteral("Rotate"), &pukRotate);
     Rotateleft1 = Item(pukRotateMenu, "Rotateleft1", QStringLiteral("Left"));
@@ -239,14 +241,12 @@ void TfrmMain::CreateMenus() {
 
 // One line for each command that later work brings.
 void TfrmMain::markLaterCommands() {
-    markNotAvailable({mkFileInfo, mkFileDescription, btnFileInfo}); // picture information
     markNotAvailable(
         {mkPalvoCrop, mkFreeCrop, pukPalvoCrop, pukFreecrop, btnPalvoCrop, btnFreeCrop}); // crop
     markNotAvailable({btnAddText});                                           // add text
     markNotAvailable({mkPostcardLeft, mkPostcardRight});                      // postcards
     markNotAvailable({mkCaptionTop, mkCaptionBottom});                        // captions
     markNotAvailable({mkPalvoStationery, mkPalvoHolidays, mkPalvoOccasions}); // stationery folders
-    markNotAvailable({mkDownloadStat});                                       // download
     markNotAvailable({mkBackgroundColor});                                    // background colour
 }
 

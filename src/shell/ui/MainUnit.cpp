@@ -3,6 +3,7 @@
 // destruction.
 #include "shell/ui/MainUnit.h"
 
+#include "acquire/ui/GetPix.h"
 #include "controls/ui/ClickLabel.h"
 #include "controls/ui/Controls.h"
 #include "foundation/DebugLog.h"
@@ -14,6 +15,7 @@
 #include "imaging/UndoHistory.h"
 #include "imaging/ui/PictureView.h"
 #include "library/TextRoutines.h"
+#include "library/ui/FolderThumbGrid.h"
 #include "library/ui/QCheckThumbGrid.h"
 #include "shell/CommandLine.h"
 #include "shell/ui/FontScaling.h"
@@ -136,6 +138,7 @@ void TfrmMain::FormCreate() {
         lblfolder->setText(MinimizeString(lblfolder->fontMetrics(), lblfolder->width(), name));
     };
     ConnectControls();
+    ConnectInfoCommands();
     ConnectEditing();
     ConnectGeometry();
     // A finished thumbnail may let pre-caching go on.
@@ -379,9 +382,7 @@ IdleInputs TfrmMain::idleInputs(IdleStep after) const {
     in.displayReady = viewer_->state.Ready && !Loading();
     // One thumbnail at a time: while the grid makes one, it is not due.
     in.gridPrecacheDue = !closed_ && !GetCurrentFolder().isEmpty() && ThumbGrid->precacheDue();
-    // The folder chooser that stands in for the Get Pictures dialog has no
-    // thumbnail grid to fill.
-    in.folderGridPrecacheDue = false;
+    in.folderGridPrecacheDue = getPix_ && getPix_->DirThumbGrid->precacheDue();
     return in;
 }
 
@@ -490,6 +491,7 @@ void TfrmMain::runIdleStep(IdleStep step) {
         ThumbGrid->PrecacheNext();
         break;
     case IdleStep::PrecacheFolderGrid:
+        getPix_->DirThumbGrid->PrecacheNext();
         break;
     }
 }

@@ -48,6 +48,7 @@ class ClickLabel;
 class PictureDocument;
 class ProgressDisplay;
 class TabPicture;
+class TdlgGetPix;
 class TIEFunctions;
 class TQCheckThumbGrid;
 class TSplash;
@@ -208,9 +209,9 @@ public:
     void setFullScreenButton(bool down) override;
     [[nodiscard]] bool debugMode() const override { return debugLogging_; }
     [[nodiscard]] bool windowClosing() const override { return closed_; }
-    void storeDescription() override {}
+    void storeDescription() override { SaveCaption(); }
     void resetChangeState() override;
-    void loadDescription(const QString&) override {}
+    void loadDescription(const QString& fileName) override;
     void deleteLeftoverTempFiles() override {}
     [[nodiscard]] bool cropUnderWay() const override { return CropButtonDown(); }
     [[nodiscard]] bool redEyeActive() const override;
@@ -379,6 +380,18 @@ public:
     // true when it was renamed.
     bool RenameCurrentFile(const QString& newName);
     void mkRenameFolderClick();
+    // --- picture information, captions, printing and the stationery download
+    // (MainInfo.cpp). The caption of the picture on show lives in the hidden
+    // box edtSubject; descriptions are kept nowhere else, so GetCaption reads
+    // an empty text and SaveCaption stores nothing.
+    QLineEdit* edtSubject = nullptr;
+    [[nodiscard]] QString GetCaption(const QString& fileName, int kind) const;
+    void SaveCaption();
+    void edtSubjectEnter();
+    void edtSubjectExit();
+    void mkFileInfoClick();
+    void mkPrintClick();
+    void mkDownloadStatClick();
 
     // Regions of the window (filled by the window's later parts).
     QFrame* pnlMenu = nullptr;
@@ -439,6 +452,7 @@ public:
     QAction* mkMoveCHK = nullptr;
     QAction* mkDeleteCHK = nullptr;
     QAction* mkFileInfo = nullptr;
+    QAction* mkPrint = nullptr;
     QAction* mkSetImageasWallpaper = nullptr;
     QAction* mkWPCentered = nullptr;
     QAction* mkWPTiled = nullptr;
@@ -492,6 +506,7 @@ public:
     QMenu* Popupfiles = nullptr;
     QAction* mkRename = nullptr;
     QAction* mkFileDescription = nullptr;
+    QAction* MenuItem14 = nullptr;
     QAction* pukRotate = nullptr;
     QAction* Rotateleft1 = nullptr;
     QAction* pukrotate90 = nullptr;
@@ -581,6 +596,7 @@ private:
     [[nodiscard]] KeyContext keyContext() const;
     void runKeyCommand(const KeyCommand& key);
     void ConnectControls();
+    void ConnectInfoCommands();
     void CreateMenuBar(QWidget* bar);
     void CreateToolbar();
     void CreateMenus();
@@ -617,6 +633,8 @@ private:
     QStringList pendingDeletion_;
     UploadOutcome lastUploadOutcome_ = UploadOutcome::NotStarted;
     PendingCamera pendingCamera_;
+    // The Get Pictures dialog while it is open: the idle passes pre-cache its grid.
+    TdlgGetPix* getPix_ = nullptr;
     bool useAppforCameraInMemory_ = false;
     bool keyPreview_ = true;
     bool showPictureRequest_ = false;

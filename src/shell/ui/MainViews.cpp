@@ -2,13 +2,16 @@
 // and the main window as host of the picture library and the upload run.
 #include "shell/ui/MainUnit.h"
 
+#include "acquire/ui/GetPix.h"
 #include "controls/ui/ClickLabel.h"
 #include "controls/ui/Controls.h"
 #include "foundation/QFileRoutine.h"
 #include "imaging/ui/PictureView.h"
 #include "library/FolderNavigation.h"
 #include "library/TextRoutines.h"
+#include "library/ui/FolderThumbGrid.h"
 #include "library/ui/QCheckThumbGrid.h"
+#include "shell/HelpLinks.h"
 #include "shell/ui/MainMessages.h"
 #include "shell/ui/ProgressDisplay.h"
 #include "upload/UploadList.h"
@@ -16,7 +19,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -240,6 +242,7 @@ void TfrmMain::setPictureToolsEnabled(bool enabled) {
 }
 
 void TfrmMain::Keypreparation(bool resolveChanges) {
+    SaveCaption();
     ClearEditactions(nullptr);
     keyPreview_ = false;
     // A load under way stops; its show is replayed once the gate opens.
@@ -269,13 +272,26 @@ void TfrmMain::recordGetPicturesRequest() {
 }
 
 bool TfrmMain::runGetPicturesDialog(QString* folder) {
-    // The standard folder chooser stands in for the Get Pictures dialog.
-    *folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Get Pictures"), GetCurrentFolder());
-    return !folder->isEmpty();
+    TdlgGetPix dialog(this, *ThumbGrid, ieFunctions_.get(), GetCurrentFolder());
+    getPix_ = &dialog;
+    dialog.OnHelp = [this, &dialog] { DisplayHelp(&dialog, QLatin1String(kHelpGettingStarted)); };
+    // Each thumbnail the dialog's grid finishes asks for the next idle pass,
+    // which pre-caches one more.
+    connect(dialog.DirThumbGrid, &ThumbGridView::thumbnailReady, this, &TfrmMain::scheduleIdle);
+    scheduleIdle();
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    getPix_ = nullptr;
+    if (!dialog.cameraFolder().isEmpty()) {
+        pendingCamera_ = {dialog.cameraFolder(), false};
+        scheduleIdle();
+    }
+    if (chosen)
+        *folder = dialog.currentFolder();
+    return chosen;
 }
 
 void TfrmMain::btnUploadClick() {
+    SaveCaption();
     UploadContext context{*uploadList_,
                           settings_,
                           serviceConfig_,
@@ -368,7 +384,7 @@ int TfrmMain::gridIndexOf(const QString& fileName) const {
     const QStringList& list =
         folderViewActive() ? library_->folders().folderList : uploadList_->entries();
     const qsizetype plain = list.indexOf(fileName);
-    return int(plain >= 0 ? plain : list.indexOf(QLatin1Char(';') + fileName));
+    return int(plain >= 0 ? plain : list.indexOf(markedEntry(fileName)));
 }
 
 void TfrmMain::selectGridIndex(int index) {
