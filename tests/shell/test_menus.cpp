@@ -103,11 +103,25 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
     };
     const Expected menus[] = {
         {w->Popfilemenu,
-         {"mkGetPhotos|&Get Pictures...\tCtrl+O", "-", "mkSave|&Save\tCtrl+S",
-          "mkSaveAs|Save &as...\tCtrl+Shift+S", "mksavetoupload|Save to Upload", "-",
-          "mkFileInfo|Picture Info\tAlt+Enter", "mkPrint|&Print\tCtrl+P",
-          "mkSetImageasWallpaper>Set picture as wallpaper", "  mkWPCentered|Centered within screen",
-          "  mkWPTiled|Tiled", "  mkWPStretched|Stretched to fit screen", "-",
+         {"mkGetPhotos|&Get Pictures...\tCtrl+O",
+          "-",
+          "mkSave|&Save\tCtrl+S",
+          "mkSaveAs|Save &as...\tCtrl+Shift+S",
+          "mksavetoupload|Save to Upload",
+          "-",
+          "mkRenamePhoto|Rename Picture\tF2",
+          "mkRenameFolder|Rename Folder\tAlt+F2",
+          "mkApplyAll>Apply to all selected pictures",
+          "  mkMoveCHK|Copy to folder",
+          "  mkDeleteCHK|Delete",
+          "-",
+          "mkFileInfo|Picture Info\tAlt+Enter",
+          "mkPrint|&Print\tCtrl+P",
+          "mkSetImageasWallpaper>Set picture as wallpaper",
+          "  mkWPCentered|Centered within screen",
+          "  mkWPTiled|Tiled",
+          "  mkWPStretched|Stretched to fit screen",
+          "-",
           "mkExit|E&xit\tAlt+F4"}},
         {w->mnuEdit,
          {"mkUndo|Undo\tCtrl+Z", "mkRedo|Redo", "mkClipboard|&Copy\tCtrl+C",
@@ -264,21 +278,12 @@ TEST_F(Menus, EnablingRulesRunAsTheMenusOpen) {
     w->mnuEdit->hide();
 }
 
-TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
-    const char* later[] = {
-        "mkRename",
-    };
+TEST_F(Menus, EveryCommandIsAvailableWithAPictureOnShow) {
     // Every menu has run its rules once.
     for (QMenu* menu : {w->Popfilemenu, w->mnuEdit, w->popPhotoMenu, w->MenuView, w->Popsitemenu,
                         w->Pophelpmenu, w->Popupfiles}) {
         menu->popup(QPoint(10, 10));
         menu->hide();
-    }
-    for (const char* name : later) {
-        auto* action = w->findChild<QAction*>(name);
-        ASSERT_NE(action, nullptr) << name;
-        EXPECT_FALSE(action->isEnabled()) << name;
-        EXPECT_EQ(action->toolTip(), "Not available yet") << name;
     }
     // The picture menu's turns follow the crop.
     for (QAction* turn : {w->mkRotateLeft, w->mkRotateRight})
@@ -292,22 +297,18 @@ TEST_F(Menus, LaterCommandsAreThereButNotAvailable) {
           "mkFileInfo", "mkFileDescription", "mkPrint", "MenuItem14", "mkDownloadStat",
           "mkPalvoCrop", "mkFreeCrop", "pukPalvoCrop", "pukFreecrop", "mkPostcardLeft",
           "mkPostcardRight", "mkCaptionTop", "mkCaptionBottom", "mkPalvoStationery",
-          "mkPalvoHolidays", "mkPalvoOccasions", "mkBackgroundColor"}) {
+          "mkPalvoHolidays", "mkPalvoOccasions", "mkBackgroundColor", "mkRename", "mkRenamePhoto",
+          "mkRenameFolder", "mkMoveCHK", "mkDeleteCHK"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
         EXPECT_NE(action->toolTip(), "Not available yet") << name;
     }
 
-    // The toolbar: with a picture on show the zoom, turn, crop, fix, text and information
-    // buttons work.
-    for (QToolButton* b : {w->btnRename}) {
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        EXPECT_EQ(b->toolTip(), "Not available yet") << b->objectName().toStdString();
-    }
+    // The toolbar: with a picture on show every button works.
     for (QToolButton* b : {w->btnZoomIn2, w->btnZoomOut, w->btnrotate270, w->btnrotate90,
                            w->btnPalvoCrop, w->btnFreeCrop, w->btnQuickFix, w->btnredeye,
-                           w->btnAddText, w->btnFileInfo})
+                           w->btnAddText, w->btnRename, w->btnFileInfo})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(w->btndocrop->isVisible() || w->btnCancelCrop->isVisible());
     EXPECT_FALSE(w->pnlCrop->isVisible() || w->pnlRedEye->isVisible());
@@ -472,24 +473,8 @@ TEST_F(Menus, PictureContextMenuNeedsACurrentPictureAndShowsTheToolStates) {
     EXPECT_FALSE(w->Popupfiles->isVisible());
 }
 
-TEST_F(Menus, KeysOfCommandsNotThereYetDoNothing) {
-    QApplication::setActiveWindow(w.get());
-    w->ThumbGrid->setFocus();
+TEST_F(Menus, AKeysCommandRunsOnlyWhenItsItemIsEnabledAndVisible) {
     const QStringList before = w->uploadList().entries();
-    messages.log.clear();
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    } keys[] = {{Qt::Key_F2, Qt::NoModifier}, {Qt::Key_F2, Qt::AltModifier}};
-    for (const auto& k : keys) {
-        press(k.key, k.mods);
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << k.key;
-        for (QMenu* menu : w->findChildren<QMenu*>())
-            EXPECT_FALSE(menu->isVisible()) << k.key;
-    }
-    EXPECT_TRUE(messages.log.isEmpty());
-
     // A key's command runs only when its item is enabled and visible.
     int runs = 0;
     QAction command;

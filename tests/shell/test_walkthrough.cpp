@@ -14,6 +14,7 @@
 #include "upload/UploadList.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -486,10 +487,17 @@ TEST_F(Walkthrough, IdlePassesReleaseTheRotationLockAndReplayADeleteOnceTheDispl
                      [&] { requestedWhenLoadEnded = w->deleteRequested(); });
     w->viewer().ShowImage();
     ASSERT_TRUE(w->Loading());
+    messages.answers = {mrCancel}; // the delete's question, answered No
     w->recordDeleteRequest();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !w->deleteRequested(); }, kWaitMs));
     EXPECT_TRUE(requestedWhenLoadEnded);
-    EXPECT_EQ(unexpectedMessages(), QStringList());
+    const QStringList asked = unexpectedMessages();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().endsWith("Are you sure you want to delete the file, " +
+                                       QFileInfo(w->CurrentFile()).fileName() + "?"))
+        << asked.front().toStdString();
+    for (const QString& file : files)
+        EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 TEST_F(Walkthrough, TheBusyGateAndListingTheFolderAgainStopALoadUnderWay) {

@@ -3,11 +3,19 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
 #include <QWidget>
 
 namespace palvo {
+
+QPushButton* NamedButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
 
 void PaintWhite(QWidget* widget) {
     widget->setAutoFillBackground(true);

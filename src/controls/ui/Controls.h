@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QPushButton;
+class QString;
 class QWidget;
 
 namespace palvo {
@@ -11,6 +13,9 @@ void PaintWhite(QWidget* widget);
 // Centres the window on the primary screen.
 void CentreOnScreen(QWidget* window);
 
+// A dialog's push button named for tests and scripts; Enter in another
+// control does not press it.
+QPushButton* NamedButton(QWidget* parent, const char* name, const QString& text);
 // Gives the control the keyboard focus when it is enabled and showing.
 void SafeFocus(QWidget* control);
 

@@ -10,6 +10,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Messages.h"
 #include "foundation/QFileRoutine.h"
+#include "foundation/ShellRoutine.h"
 #include "imaging/PictureDocument.h"
 #include "imaging/PictureEdits.h"
 #include "imaging/SaveRules.h"
@@ -520,7 +521,8 @@ bool TfrmMain::dodeletefile(const QString& path, const QString& incomingName) {
         return false;
     if (path == CurrentFile() || path == editedFile())
         clearViewer();
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+    // The old picture goes to the trash, never deleted outright.
+    if (pathTaken(path) && !moveFileToTrash(path)) {
         qMessageDlg(
             LoadStrFromRes(
                 QStringLiteral("An error was encountered while overwriting the file, %s."), path),

@@ -52,7 +52,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return QMainWindow::eventFilter(watched, event);
+        return viewerDragFilter(watched, event) || QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!keyPreview_ || !widget || widget->window() != this)
         return false;
@@ -196,8 +196,10 @@ void TfrmMain::runKeyCommand(const KeyCommand& key) {
         runMenuCommand(mkPrint);
         break;
     case Command::Delete:
+        DeletebtnClick(false);
+        break;
     case Command::RenameFolder:
-        // Commands the window does not have yet.
+        mkRenameFolderClick();
         break;
     case Command::RenamePicture:
         ClickIfEnabled(btnRename);

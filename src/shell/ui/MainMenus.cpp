@@ -85,6 +85,15 @@ void TfrmMain::CreateMenus() {
                     QStringLiteral("Ctrl+Shift+S"));
     mksavetoupload = Item(Popfilemenu, "mksavetoupload", QStringLiteral("Save to Upload"));
     Popfilemenu->addSeparator();
+    mkRenamePhoto =
+        Item(Popfilemenu, "mkRenamePhoto", QStringLiteral("Rename Picture"), QStringLiteral("F2"));
+    mkRenameFolder = Item(Popfilemenu, "mkRenameFolder", QStringLiteral("Rename Folder"),
+                          QStringLiteral("Alt+F2"));
+    QMenu* applyAll = Submenu(Popfilemenu, "mkApplyAll",
+                              QStringLiteral("Apply to all selected pictures"), &mkApplyAll);
+    mkMoveCHK = Item(applyAll, "mkMoveCHK", QStringLiteral("Copy to folder"));
+    mkDeleteCHK = Item(applyAll, "mkDeleteCHK", QStringLiteral("Delete"));
+    Popfilemenu->addSeparator();
     mkFileInfo = Item(Popfilemenu, "mkFileInfo", QStringLiteral("Picture Info"),
                       QStringLiteral("Alt+Enter"));
     mkPrint = Item(Popfilemenu, "mkPrint", QStringLiteral("&Print"), QStringLiteral("Ctrl+P"));
@@ -219,13 +228,14 @@ void TfrmMain::CreateMenus() {
             btnPalvoCrop->setChecked(false);
     });
 
-    connectHelpCommands();
-    markLaterCommands();
-}
+    for (QAction* rename : {mkRename, mkRenamePhoto})
+        connect(rename, &QAction::triggered, this, &TfrmMain::mkRenamePhotoClick);
+    connect(btnRename, &QToolButton::clicked, this, &TfrmMain::mkRenamePhotoClick);
+    connect(mkRenameFolder, &QAction::triggered, this, &TfrmMain::mkRenameFolderClick);
+    connect(mkMoveCHK, &QAction::triggered, this, &TfrmMain::btnMoveClick);
+    connect(mkDeleteCHK, &QAction::triggered, this, [this] { DeletebtnClick(true); });
 
-// One line for each command that later work brings.
-void TfrmMain::markLaterCommands() {
-    markNotAvailable({mkRename, btnRename});                                  // rename
+    connectHelpCommands();
 }
 
 // ------------------------------------------------------------------ menu bar
@@ -279,6 +289,7 @@ void TfrmMain::MenuImageClick() {
         setEnabledUnlessNotAvailable(item, out.saveAs);
     setEnabledUnlessNotAvailable(mkSetImageasWallpaper,
                                  in.pictureCurrent && !in.loading && !viewer_->view().isEmpty());
+    setEnabledUnlessNotAvailable(mkRenamePhoto, btnRename->isEnabled());
 }
 
 void TfrmMain::mnuEditClick() {

@@ -31,7 +31,11 @@ class QAbstractButton;
 class QAction;
 class QEventLoop;
 class QFrame;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
+class QUrl;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -369,8 +373,8 @@ public:
     // asked about and made writable; false when the user said no or it
     // could not be.
     bool overwriteAllowed(const QString& path, const QString& incomingName);
-    // The overwrite check, then the file deleted (the viewer let go of it
-    // first) and its thumbnails dropped.
+    // The overwrite check, then the file moved to the trash (the viewer let
+    // go of it first) and its thumbnails dropped.
     bool dodeletefile(const QString& path, const QString& incomingName);
     // Both thumbnail caches forget the file (only memory when memoryOnly).
     void deletethumb(const QString& path, bool memoryOnly);
@@ -395,6 +399,19 @@ public:
     // and the picture the current one.
     void directshow(const QString& path);
 
+    // --- file commands (MainFiles.cpp)
+    // The grid's ticked pictures: in the originals view those on the upload
+    // list, in the upload view all.
+    [[nodiscard]] QStringList tickedPictures() const;
+    // Deletes the ticked pictures (ticked) or the shown one.
+    void DeletebtnClick(bool ticked);
+    // Copies or moves the ticked pictures to a folder.
+    void btnMoveClick();
+    void mkRenamePhotoClick();
+    // Renames the shown picture (the new name without folder or extension);
+    // true when it was renamed.
+    bool RenameCurrentFile(const QString& newName);
+    void mkRenameFolderClick();
     // --- picture information, captions, printing and the stationery download
     // (MainInfo.cpp). The caption of the picture on show lives in the hidden
     // box edtSubject; descriptions are kept nowhere else, so GetCaption reads
@@ -461,6 +478,11 @@ public:
     QAction* mkSave = nullptr;
     QAction* mkSaveAs = nullptr;
     QAction* mksavetoupload = nullptr;
+    QAction* mkRenamePhoto = nullptr;
+    QAction* mkRenameFolder = nullptr;
+    QAction* mkApplyAll = nullptr;
+    QAction* mkMoveCHK = nullptr;
+    QAction* mkDeleteCHK = nullptr;
     QAction* mkFileInfo = nullptr;
     QAction* mkPrint = nullptr;
     QAction* mkSetImageasWallpaper = nullptr;
@@ -559,6 +581,8 @@ Q_SIGNALS:
     void setupFinished();
     // An upload command has ended, however it ended.
     void uploadCommandEnded(UploadOutcome outcome);
+    // A drag of these files out of the window starts.
+    void fileDragStarted(const QList<QUrl>& urls);
 
 protected:
     bool event(QEvent* event) override;
@@ -568,6 +592,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
@@ -610,13 +637,14 @@ private:
     void CreateMenuBar(QWidget* bar);
     void CreateToolbar();
     void CreateMenus();
-    void markLaterCommands();
     void connectHelpCommands();
     // Writes the picture on show, with its edits, to the file.
     bool writeShownPicture(const QString& target);
     void runUpdateCheck(bool interactive);
     [[nodiscard]] QMenu* menuOfLabel(const QLabel* label) const;
     void WndProc(class MainMessageEvent& message);
+    // A press on the still picture moved 50 pixels starts a drag of its file.
+    bool viewerDragFilter(QObject* watched, QEvent* event);
 
     // The idle handler: runs when the event queue has just become empty.
     void scheduleIdle();
@@ -680,6 +708,12 @@ private:
     bool idleScheduled_ = false;
     bool inIdle_ = false;
     bool deleteRequest_ = false;
+    // The copy and move dialog's last mode in this run (copy at start).
+    bool lastMoveWasMove_ = false;
+    // A drag of our own files is under way: the window takes no drop of it.
+    bool ownDrag_ = false;
+    // Where the left button went down on the picture, while it may start a drag.
+    std::optional<QPoint> viewerPress_;
     bool rotationLocked_ = false;
     bool rotationLockRelease_ = false;
     int panelWidthToRestore_ = 0;

@@ -330,8 +330,6 @@ void TfrmMain::postRepaintGrid() {
     postMessage(WM_REPAINT_GRID);
 }
 
-void TfrmMain::startFileDrag(const QStringList&) {}
-
 QStringList TfrmMain::currentFolderPictures() {
     QStringList pictures;
     for (const QString& entry : navigation().folderList)

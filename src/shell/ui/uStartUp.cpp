@@ -1,5 +1,6 @@
 #include "shell/ui/uStartUp.h"
 
+#include "controls/ui/Controls.h"
 #include "foundation/Messages.h"
 #include "foundation/SettingsStore.h"
 #include "shell/HelpLinks.h"
@@ -18,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace palvo {
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 TdlgStartUp::TdlgStartUp(Settings& settings, QString programFolder, QWidget* parent)
     : QDialog(parent), settings_(settings), programFolder_(std::move(programFolder)) {
@@ -62,13 +52,13 @@ TdlgStartUp::TdlgStartUp(Settings& settings, QString programFolder, QWidget* par
     layout->addWidget(browser, 1);
 
     auto* bottom = new QHBoxLayout;
-    btnPrint = Button(this, "btnPrint", QStringLiteral("Print"));
+    btnPrint = NamedButton(this, "btnPrint", QStringLiteral("Print"));
     chkShowStartUp = new QCheckBox(QStringLiteral("Show this window at startup"), this);
     chkShowStartUp->setObjectName(QStringLiteral("chkShowStartUp"));
-    btnBack = Button(this, "btnBack", QStringLiteral("Back"));
-    btnNext = Button(this, "btnNext", QStringLiteral("Next"));
-    btnFinish = Button(this, "btnFinish", QStringLiteral("Finish"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("Close"));
+    btnBack = NamedButton(this, "btnBack", QStringLiteral("Back"));
+    btnNext = NamedButton(this, "btnNext", QStringLiteral("Next"));
+    btnFinish = NamedButton(this, "btnFinish", QStringLiteral("Finish"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Close"));
     bottom->addWidget(btnPrint);
     bottom->addWidget(chkShowStartUp);
     bottom->addStretch();
