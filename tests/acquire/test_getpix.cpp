@@ -11,6 +11,7 @@
 #include "library/ui/FolderThumbGrid.h"
 #include "library/ui/QCheckThumbGrid.h"
 #include "support/ScriptedMessages.h"
+#include "support/Pixels.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,11 +35,7 @@ namespace {
 
 const QRgb kColours[] = {qRgb(220, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 220)};
 
-bool near(QRgb a, QRgb b, int tolerance = 24) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
+using palvo::test::near;
 
 class GetPixFixture : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "imaging/ImageFormats.h"
 #include "imaging/Orientation.h"
 #include "imaging/Resample.h"
+#include "support/Pixels.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -50,11 +51,7 @@ QRgb pixelAt(const QImage& image, int x, int y) {
     return image.pixel(x, y);
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 24) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
+using palvo::test::near;
 
 const QRgb kRed = qRgb(220, 20, 20);
 const QRgb kGreen = qRgb(20, 220, 20);

@@ -3,6 +3,7 @@
 // the caches, error pictures and pre-caching.
 #include "imaging/IEFunctions.h"
 #include "library/ui/QCheckThumbGrid.h"
+#include "support/Pixels.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,7 @@ namespace {
 const QRgb kColours[] = {qRgb(220, 30, 30),  qRgb(30, 200, 30),  qRgb(30, 30, 220),
                          qRgb(230, 200, 20), qRgb(200, 30, 200), qRgb(20, 200, 200)};
 
-bool near(QRgb a, QRgb b, int tolerance = 24) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
+using palvo::test::near;
 
 class GridFixture : public ::testing::Test {
 protected:
