@@ -20,8 +20,6 @@ namespace palvo {
 
 namespace {
 
-constexpr const char* kNotAvailableProperty = "palvoNotAvailable";
-
 // A menu item; the text after a tab is the key shown beside it.
 QAction* Item(QMenu* menu, const char* name, const QString& text, const QString& keys = {}) {
     auto* action = menu->addAction(keys.isEmpty() ? text : text + QLatin1Char('\t') + keys);
@@ -46,6 +44,7 @@ QMenu* TopMenu(QWidget* parent, const char* name) {
     return menu;
 }
 
+// A menu item or a widget alike.
 void SetEnabled(QObject* control, bool enabled) {
     if (auto* action = qobject_cast<QAction*>(control))
         action->setEnabled(enabled);
@@ -54,26 +53,6 @@ void SetEnabled(QObject* control, bool enabled) {
 }
 
 } // namespace
-
-void markNotAvailable(std::initializer_list<QObject*> controls) {
-    const QString hint = QStringLiteral("Not available yet");
-    for (QObject* control : controls) {
-        control->setProperty(kNotAvailableProperty, true);
-        SetEnabled(control, false);
-        if (auto* action = qobject_cast<QAction*>(control))
-            action->setToolTip(hint);
-        else if (auto* widget = qobject_cast<QWidget*>(control))
-            widget->setToolTip(hint);
-    }
-}
-
-bool isNotAvailable(const QObject* control) {
-    return control->property(kNotAvailableProperty).toBool();
-}
-
-void setEnabledUnlessNotAvailable(QObject* control, bool enabled) {
-    SetEnabled(control, enabled && !isNotAvailable(control));
-}
 
 void TfrmMain::CreateMenus() {
     Popfilemenu = TopMenu(this, "Popfilemenu");
@@ -284,12 +263,12 @@ void TfrmMain::MenuImageClick() {
     // File > Save overwrites whatever the save-over setting allows.
     in.maySaveOver = true;
     const FileMenuEnabling out = FileMenuRules(in);
-    setEnabledUnlessNotAvailable(mkSave, out.save);
+    SetEnabled(mkSave, out.save);
     for (QAction* item : {mkSaveAs, mksavetoupload, mkFileInfo})
-        setEnabledUnlessNotAvailable(item, out.saveAs);
-    setEnabledUnlessNotAvailable(mkSetImageasWallpaper,
+        SetEnabled(item, out.saveAs);
+    SetEnabled(mkSetImageasWallpaper,
                                  in.pictureCurrent && !in.loading && !viewer_->view().isEmpty());
-    setEnabledUnlessNotAvailable(mkRenamePhoto, btnRename->isEnabled());
+    SetEnabled(mkRenamePhoto, btnRename->isEnabled());
 }
 
 void TfrmMain::mnuEditClick() {
@@ -302,11 +281,11 @@ void TfrmMain::mnuEditClick() {
     const EditMenuEnabling out = EditMenuRules(in);
     mkUndo->setText(out.undoCaption + QStringLiteral("\tCtrl+Z"));
     mkRedo->setText(out.redoCaption);
-    setEnabledUnlessNotAvailable(mkUndo, out.undo);
-    setEnabledUnlessNotAvailable(mkRedo, out.redo);
-    setEnabledUnlessNotAvailable(mkClipboard, out.copy);
-    setEnabledUnlessNotAvailable(mkSelectAll, out.selectAll);
-    setEnabledUnlessNotAvailable(mkDeselectall, out.selectNone);
+    SetEnabled(mkUndo, out.undo);
+    SetEnabled(mkRedo, out.redo);
+    SetEnabled(mkClipboard, out.copy);
+    SetEnabled(mkSelectAll, out.selectAll);
+    SetEnabled(mkDeselectall, out.selectNone);
 }
 
 namespace {
@@ -327,22 +306,22 @@ PictureMenuInputs PictureInputs(TfrmMain& w) {
 
 void TfrmMain::popPhotoMenuPopup() {
     const PictureMenuEnabling out = PictureMenuRules(PictureInputs(*this));
-    setEnabledUnlessNotAvailable(mkRotateRight, out.right);
-    setEnabledUnlessNotAvailable(mkRotateLeft, out.left);
-    setEnabledUnlessNotAvailable(mkRotate, out.rotate);
-    setEnabledUnlessNotAvailable(mkRedEye, out.redEye);
-    setEnabledUnlessNotAvailable(mkCrop, out.crop);
-    setEnabledUnlessNotAvailable(mkQuickFix, out.quickFix);
+    SetEnabled(mkRotateRight, out.right);
+    SetEnabled(mkRotateLeft, out.left);
+    SetEnabled(mkRotate, out.rotate);
+    SetEnabled(mkRedEye, out.redEye);
+    SetEnabled(mkCrop, out.crop);
+    SetEnabled(mkQuickFix, out.quickFix);
     // The zoom item follows the zoom-in button here too, so that it is never
     // stale when this menu opens.
-    setEnabledUnlessNotAvailable(mkZoom, out.zoom);
+    SetEnabled(mkZoom, out.zoom);
     mkPalvoCrop->setChecked(btnPalvoCrop->isChecked());
     mkFreeCrop->setChecked(btnFreeCrop->isChecked());
     mkRedEye->setChecked(btnredeye->isChecked());
 }
 
 void TfrmMain::MenuViewClick() {
-    setEnabledUnlessNotAvailable(mkZoom, PictureMenuRules(PictureInputs(*this)).zoom);
+    SetEnabled(mkZoom, PictureMenuRules(PictureInputs(*this)).zoom);
 }
 
 void TfrmMain::PophelpmenuPopup() {

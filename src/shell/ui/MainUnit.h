@@ -58,14 +58,6 @@ class TSplash;
 class UploadList;
 class Uploadiface;
 
-// Controls and menu items of commands that come with later work: each call
-// marks one command's controls disabled with the hint "Not available yet".
-// Marked controls stay disabled whatever an enabling rule says.
-void markNotAvailable(std::initializer_list<QObject*> controls);
-[[nodiscard]] bool isNotAvailable(const QObject* control);
-// An enabling rule's result for an action or widget, unless it is marked.
-void setEnabledUnlessNotAvailable(QObject* control, bool enabled);
-
 // The guarded stages of start-up, each with its own failure message, and
 // the second-start hand-off.
 enum class StartStage { Options, Settings, Window, Arguments, HandOff };

@@ -235,7 +235,7 @@ void TfrmMain::setPictureToolsEnabled(bool enabled) {
     for (QToolButton* tool :
          {btnrotate90, btnQuickFix, btnrotate270, btnredeye, btnFreeCrop, btnPalvoCrop, btnZoomOut,
           btnZoomIn2, btnAddText, btnRename, btnFileInfo})
-        setEnabledUnlessNotAvailable(tool, enabled);
+        tool->setEnabled(enabled);
     imgButtonTextEnabled->setVisible(enabled);
     imgButtonTextDisabled->setVisible(!enabled);
     lblZoom->setVisible(enabled);
