@@ -93,6 +93,7 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
     UploadRunHost& host = context.host;
     UploadRunResult result;
     QStringList prepared;
+    QStringList sources;
     QStringList widths;
     QStringList heights;
     CancelRequested = false;
@@ -130,6 +131,7 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
             }
             if (file.ok()) {
                 prepared << file.path;
+                sources << entryPath(entries.at(i));
                 widths << QString::number(file.width);
                 heights << QString::number(file.height);
                 continue;
@@ -151,10 +153,12 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
     host.hideProgress();
 
     result.handed = prepared;
+    result.sources = sources;
+    // The prepared files stay until the run folder goes at the end of this function.
     result.libraryResult = context.library.UploadImagesToServer(
         host.windowHandle(), context.settings.programName(), FileVersionText(),
         QStringLiteral("upload"), QStringLiteral("Upload Images to Palvo"), prepared, 0, 0, widths,
-        heights);
+        heights, &result.outcomes);
     if (result.libraryResult > 0) {
         context.list.clear();
         // Saved at once, so a later crash can't bring back what was sent.
