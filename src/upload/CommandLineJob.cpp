@@ -264,9 +264,9 @@ QString signInFailure(std::int16_t result, const QString& user) {
     QString text;
     switch (result) {
     case QUPLOAD_ERR_SIGN_IN:
-        text = QStringLiteral("The Palvo service did not sign in %1: the user name or the "
-                              "password is wrong, or there were too many tries (wait a minute "
-                              "before the next)")
+        text = QStringLiteral("The Palvo service did not sign in %1: wrong user name or "
+                              "password, or too many tries just now; wait a minute before "
+                              "trying again")
                    .arg(user);
         break;
     case QUPLOAD_ERR_NETWORK:
