@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -342,7 +343,8 @@ TEST_F(CommandLineProgram, UploadTouchesNothingOutsideItsOwnFolder) {
 }
 
 // On a terminal: the user name is asked and shown as typed, the password is
-// asked and never shown, and the terminal shows what is typed again after.
+// asked and never shown, and the terminal shows what is typed again after,
+// also when Ctrl+C ends the program at the password.
 TEST_F(CommandLineProgram, SignInOnATerminalHidesThePassword) {
     QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
     pe.remove("DISPLAY");
@@ -359,47 +361,61 @@ TEST_F(CommandLineProgram, SignInOnATerminalHidesThePassword) {
     char signIn[] = "--sign-in";
     char* argv[] = {program.data(), signIn, nullptr};
 
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::execve(argv[0], argv, envp.data());
-        ::_exit(127);
-    }
-    QByteArray seen;
-    // Reads what the terminal shows until text appears; empty text: until the program is gone.
-    const auto showUntil = [&](const QByteArray& text) {
-        while (text.isEmpty() || !seen.contains(text)) {
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 60000) <= 0)
-                return false;
-            char buffer[256];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                return text.isEmpty();
-            seen.append(buffer, n);
+    const struct {
+        const char* password; // what is typed at the password prompt
+        bool interrupted;     // ended by SIGINT, else exit code 1
+        const char* shown;    // what the terminal shows, besides the prompts
+    } cases[] = {
+        {"hunter2\n", false, "No Palvo service is configured"},
+        {"hunt\x03", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
         }
-        return true;
-    };
-    const auto type = [&](const char* keys) {
-        ASSERT_EQ(::write(master, keys, std::strlen(keys)), ssize_t(std::strlen(keys)));
-    };
-    EXPECT_TRUE(showUntil("Palvo user name: "));
-    type("demo\n");
-    EXPECT_TRUE(showUntil("Palvo password: "));
-    type("hunter2\n");
-    EXPECT_TRUE(showUntil({})); // to the end
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    termios after{};
-    ASSERT_EQ(::tcgetattr(master, &after), 0);
-    ::close(master);
+        QByteArray seen;
+        // Reads what the terminal shows until text appears; empty text: until the program is gone.
+        const auto showUntil = [&](const QByteArray& text) {
+            while (text.isEmpty() || !seen.contains(text)) {
+                pollfd p{master, POLLIN, 0};
+                if (::poll(&p, 1, 60000) <= 0)
+                    return false;
+                char buffer[256];
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0)
+                    return text.isEmpty();
+                seen.append(buffer, n);
+            }
+            return true;
+        };
+        const auto type = [&](const char* keys) {
+            ASSERT_EQ(::write(master, keys, std::strlen(keys)), ssize_t(std::strlen(keys)));
+        };
+        EXPECT_TRUE(showUntil("Palvo user name: "));
+        type("demo\n");
+        EXPECT_TRUE(showUntil("Palvo password: "));
+        type(c.password);
+        EXPECT_TRUE(showUntil({})); // to the end
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        termios after{};
+        ASSERT_EQ(::tcgetattr(master, &after), 0);
+        ::close(master);
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_TRUE(seen.contains("Palvo user name: demo\r\n")) << seen.toStdString();
-    EXPECT_FALSE(seen.contains("hunter2")) << seen.toStdString();
-    EXPECT_TRUE(seen.contains("No Palvo service is configured")) << seen.toStdString();
-    EXPECT_TRUE(after.c_lflag & ECHO);
+        if (c.interrupted)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_TRUE(seen.contains("Palvo user name: demo\r\n")) << seen.toStdString();
+        EXPECT_FALSE(seen.contains("hunt")) << seen.toStdString();
+        EXPECT_TRUE(seen.contains(c.shown)) << seen.toStdString();
+        EXPECT_TRUE(after.c_lflag & ECHO);
+    }
 }
 
 } // namespace
