@@ -3,8 +3,10 @@
 #include "foundation/QFileRoutine.h"
 #include "imaging/IEFunctions.h"
 #include "upload/PalvoFile.h"
+#include "upload/CameraPhotos.h"
 #include "upload/UploadPictures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -334,3 +336,33 @@ TEST_F(PalvoFileTest, UnwritableTargetFolderFailsAtOnce) {
 }
 
 } // namespace
+
+// The colour fill is the frame's first recipe: its files stay byte for byte
+// what they were (hashes taken from the recipe before the blurred fill came).
+TEST_F(PalvoFileTest, ColourFillKeepsItsFilesByteForByte) {
+    struct Case {
+        const char* name;
+        QSize size;
+        bool levels;
+        const char* sha1;
+    };
+    const Case cases[] = {
+        {"portrait.jpg", {900, 1350}, false, "ec44895e855da7628dca33a3a2f1dc9024072c16"},
+        {"wide.jpg", {1500, 560}, true, "eaa0f9a5b7e8e9008b1487f86cec6e72781d488b"},
+        {"frame.jpg", {1280, 960}, false, "87833d4e7f3ab63c4038437f3cc0826b374ad177"},
+        {"small.png", {300, 200}, false, "e864709523e0f16f80e9362800d626331a670b52"},
+    };
+    quint64 seed = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = source(c.name);
+        const QImage picture = cameraLikeImage(c.size.width(), c.size.height(), ++seed);
+        ASSERT_TRUE(QString(c.name).endsWith(".png") ? picture.save(path)
+                                                     : writeJpeg(path, picture, 92));
+        options.autoLevels = c.levels;
+        const PalvoFile file = CreatePalvoFile(functions, path, options);
+        ASSERT_TRUE(file.ok()) << file.error.toStdString();
+        EXPECT_EQ(QCryptographicHash::hash(fileBytes(file.path), QCryptographicHash::Sha1).toHex(),
+                  c.sha1);
+    }
+}
