@@ -1,5 +1,8 @@
 #include "imaging/FrameFill.h"
 
+#include "imaging/IEFunctions.h"
+#include "imaging/Resample.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -140,6 +143,28 @@ QImage composeFrame(const QImage& fitted, int width, int height, const QColor& b
         return {};
     drawCentred(canvas, picture);
     return canvas;
+}
+
+QImage receiverFrame(const QImage& picture, int width, int height, const QColor& background,
+                     MarginFill fill) {
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return {};
+    QImage reduced = asRgb888(picture);
+    const int factor = hintedReduction(reduced.width(), reduced.height(), 2 * width, 2 * height);
+    if (factor > 1) {
+        BoxReducer reducer(reduced.width(), reduced.height(), factor);
+        for (int y = 0; y < reduced.height(); ++y)
+            reducer.addRow(reduced.constScanLine(y));
+        reduced = reducer.result();
+        if (reduced.isNull())
+            return {};
+    }
+    const QSize fitted =
+        TIEFunctions::FitSize(reduced.width(), reduced.height(), width, height, true);
+    const bool enlarging = reduced.width() < fitted.width() && reduced.height() < fitted.height();
+    if (!enlarging && fitted != reduced.size())
+        reduced = resampleImage(reduced, fitted.width(), fitted.height(), ResampleFilter::Lanczos3);
+    return composeFrame(reduced, width, height, background, fill);
 }
 
 } // namespace palvo

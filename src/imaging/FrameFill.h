@@ -24,4 +24,12 @@ namespace palvo {
 [[nodiscard]] QImage composeFrame(const QImage& fitted, int width, int height,
                                   const QColor& background, MarginFill fill);
 
+// The frame a picture already in memory gets, made as the preparation of an
+// upload makes it from the picture's file: reduced by a whole factor toward
+// twice the frame (as a hinted load reduces it), fitted into W × H
+// (Lanczos-3, never enlarged) and composed. Null when the picture is null or
+// memory runs out. For the receiver view, which shows what will be sent.
+[[nodiscard]] QImage receiverFrame(const QImage& picture, int width, int height,
+                                   const QColor& background, MarginFill fill);
+
 } // namespace palvo

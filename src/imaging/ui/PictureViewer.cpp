@@ -4,6 +4,7 @@
 #include "foundation/Messages.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
+#include "imaging/FrameFill.h"
 #include "imaging/PictureDocument.h"
 #include "imaging/ViewerGeometry.h"
 #include "imaging/ui/PictureView.h"
@@ -452,6 +453,26 @@ void PictureViewer::UpdatePalvoView() {
     const Colour colour = viewBackground(Qimage->drawnSize(), Qimage->viewSize(), receiverView_,
                                          fullScreen_, settings_.PalvoBackgroundColor);
     Qimage->setBackgroundColour(ColourToQColor(colour));
+    Qimage->setBackdrop(receiverBackdrop());
+}
+
+QImage PictureViewer::receiverBackdrop() {
+    const QImage& picture = Qimage->image();
+    const QSize frame(config_.MaxWidth, config_.MaxHeight);
+    if (!receiverView_ || fullScreen_ || settings_.FrameFill != MarginFill::BlurredPicture ||
+        picture.isNull() || frame.isEmpty()) {
+        return {};
+    }
+    // The frame of the picture as the upload will make it; the view draws
+    // the picture itself over its middle.
+    if (picture.cacheKey() != backdropSource_ || frame != backdropFrame_) {
+        backdrop_ = receiverFrame(picture, frame.width(), frame.height(),
+                                  ColourToQColor(settings_.PalvoBackgroundColor),
+                                  MarginFill::BlurredPicture);
+        backdropSource_ = picture.cacheKey();
+        backdropFrame_ = frame;
+    }
+    return backdrop_;
 }
 
 void PictureViewer::pnlImageHolderResize() {

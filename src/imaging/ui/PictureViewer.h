@@ -143,7 +143,8 @@ public:
     void updateimagesize(bool keepZoom);
     void UpdatePalvoView();
     void pnlImageHolderResize();
-    // The receiver background colour or the display filter changed.
+    // The receiver background colour, the margin fill or the display filter
+    // changed.
     void settingsChanged();
 
     // --- full screen and files from outside
@@ -181,6 +182,9 @@ private:
     void showZoomLabel();
     [[nodiscard]] QString wantedFile() const;
     void setInnerBorder(int border);
+    // The receiver's frame of the shown picture under it in the receiver
+    // view with the blurred fill; null otherwise.
+    [[nodiscard]] QImage receiverBackdrop();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     ViewerHost& host_;
@@ -196,6 +200,10 @@ private:
     bool fullScreen_ = false;
     bool waitCursor_ = false;
     QString loadingFile_;
+    // The last receiver frame made, and what it was made of.
+    QImage backdrop_;
+    qint64 backdropSource_ = 0;
+    QSize backdropFrame_;
     std::atomic<quint64> generation_{0};
     // Loads run here; an aborted decode finishes on its own and is dropped,
     // so two threads let the next picture start without waiting for it.
