@@ -12,7 +12,9 @@
 //       per picture, single-threaded: CreatePalvoFile with the colour fill and
 //       with the blurred fill, taking turns, and the ratio blurred / colour of
 //       the medians; one tab-separated line per picture, then the medians.
-//       --only prepares with that fill alone (for timing whole runs).
+//       view_ms is the receiver view's frame of the whole decoded picture
+//       (receiverFrame, blurred). --only prepares with that fill alone (for
+//       timing whole runs).
 
 #include "foundation/QFileRoutine.h"
 #include "imaging/IEFunctions.h"
@@ -185,9 +187,9 @@ int fill(QStringList files) {
         return ms;
     };
     std::vector<double> colourAll, blurredAll, ratios;
-    std::printf("file\tcolour_ms\tblurred_ms\tratio\n");
+    std::printf("file\tcolour_ms\tblurred_ms\tratio\tview_ms\n");
     for (const QString& file : files) {
-        std::vector<double> c, b;
+        std::vector<double> c, b, v;
         bool ok = true;
         // The two take turns, so both see the same machine.
         for (int r = 0; r < repeat && ok; ++r) {
@@ -198,13 +200,22 @@ int fill(QStringList files) {
         }
         if (!ok)
             continue;
+        if (both) {
+            QImage whole;
+            if (functions.LoadBitmapFromFile(whole, file, -1, -1, false))
+                for (int r = 0; r < repeat; ++r)
+                    v.push_back(timeMs([&] {
+                        (void)receiverFrame(whole, blurred.width, blurred.height, Qt::black,
+                                            MarginFill::BlurredPicture);
+                    }));
+        }
         const double mc = median(c), mb = median(b);
         colourAll.push_back(mc);
         blurredAll.push_back(mb);
         if (both)
             ratios.push_back(mb / mc);
-        std::printf("%s\t%.1f\t%.1f\t%.3f\n", qPrintable(fileNameOf(file)), mc, mb,
-                    both ? mb / mc : 0.0);
+        std::printf("%s\t%.1f\t%.1f\t%.3f\t%.1f\n", qPrintable(fileNameOf(file)), mc, mb,
+                    both ? mb / mc : 0.0, median(v));
         std::fflush(stdout);
     }
     std::printf("median\t%.1f\t%.1f\t%.3f\n", median(colourAll), median(blurredAll),

@@ -446,7 +446,8 @@ TEST_F(CreativeTools, TheBlurredFillIsWhatTheReceiverViewShowsAndTheUploadSends)
     w->runMenuCommand(w->mkBlurredFill);
     EXPECT_TRUE(w->mkBlurredFill->isChecked());
     EXPECT_EQ(w->settings().FrameFill, MarginFill::BlurredPicture);
-    ASSERT_FALSE(view().backdrop().isNull());
+    // The frame is made on a worker thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view().backdrop().isNull(); }));
 
     // The view shows the frame the upload sends, pixel for pixel within the
     // codec's and the scalers' tolerance.

@@ -463,16 +463,30 @@ QImage PictureViewer::receiverBackdrop() {
         picture.isNull() || frame.isEmpty()) {
         return {};
     }
-    // The frame of the picture as the upload will make it; the view draws
-    // the picture itself over its middle.
-    if (picture.cacheKey() != backdropSource_ || frame != backdropFrame_) {
-        backdrop_ = receiverFrame(picture, frame.width(), frame.height(),
-                                  ColourToQColor(settings_.PalvoBackgroundColor),
-                                  MarginFill::BlurredPicture);
-        backdropSource_ = picture.cacheKey();
-        backdropFrame_ = frame;
+    const BackdropKey key{picture.cacheKey(), frame};
+    if (key == backdropMade_)
+        return backdrop_;
+    if (key != backdropWanted_) {
+        backdropWanted_ = key;
+        // The frame of the picture as the upload will make it (the view
+        // draws the picture itself over its middle); a large picture takes
+        // a while, so a worker makes it.
+        pool_.start([this, picture, key] {
+            QImage made = receiverFrame(picture, key.frame.width(), key.frame.height(), Qt::black,
+                                        MarginFill::BlurredPicture);
+            QMetaObject::invokeMethod(
+                this,
+                [this, key, made = std::move(made)] {
+                    if (key != backdropWanted_)
+                        return; // another picture or frame is wanted by now
+                    backdrop_ = made;
+                    backdropMade_ = key;
+                    UpdatePalvoView();
+                },
+                Qt::QueuedConnection);
+        });
     }
-    return backdrop_;
+    return {};
 }
 
 void PictureViewer::pnlImageHolderResize() {
