@@ -51,7 +51,9 @@ void boxLine(uchar* line, int count, qsizetype step, int radius, std::vector<int
     scratch.assign(size_t(3 * count), 0);
     const int window = 2 * radius + 1;
     for (int c = 0; c < 3; ++c) {
-        auto at = [&](int i) { return int(line[qsizetype(std::clamp(i, 0, count - 1)) * step + c]); };
+        auto at = [&](int i) {
+            return int(line[qsizetype(std::clamp(i, 0, count - 1)) * step + c]);
+        };
         int sum = 0;
         for (int i = -radius; i <= radius; ++i)
             sum += at(i);
@@ -102,8 +104,8 @@ QImage blurredCover(const QImage& picture, int width, int height) {
     }
     const int sw = std::max(1, (width + kBlurReduction - 1) / kBlurReduction);
     const int sh = std::max(1, (height + kBlurReduction - 1) / kBlurReduction);
-    QImage small = asRgb888(picture.copy(middle).scaled(sw, sh, Qt::IgnoreAspectRatio,
-                                                         Qt::SmoothTransformation));
+    QImage small = asRgb888(
+        picture.copy(middle).scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     if (small.isNull())
         return {};
     blur(small);

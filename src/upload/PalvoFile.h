@@ -22,9 +22,10 @@ struct PalvoFileOptions {
     int height = 480;              // and H
     std::int64_t maxSize = 65499;  // S: every written file is smaller than this
     QColor background = Qt::black; // around a picture that does not fill the frame
-    MarginFill fill = MarginFill::BackgroundColour; // what fills the margins: the colour or the picture
     bool autoLevels = false;       // levelling of the scaled picture
     QString targetFolder;          // with a trailing "/"; empty: the temporary folder
+    // What fills the margins: the background colour or the blurred picture.
+    MarginFill fill = MarginFill::BackgroundColour;
 };
 
 // The options the window and the command line use: the frame and cap of the

@@ -298,8 +298,8 @@ TEST_F(Menus, EveryCommandIsAvailableWithAPictureOnShow) {
           "mkFileInfo", "mkFileDescription", "mkPrint", "MenuItem14", "mkDownloadStat",
           "mkPalvoCrop", "mkFreeCrop", "pukPalvoCrop", "pukFreecrop", "mkPostcardLeft",
           "mkPostcardRight", "mkCaptionTop", "mkCaptionBottom", "mkPalvoStationery",
-          "mkPalvoHolidays", "mkPalvoOccasions", "mkBackgroundColor", "mkBlurredFill", "mkRename", "mkRenamePhoto",
-          "mkRenameFolder", "mkMoveCHK", "mkDeleteCHK"}) {
+          "mkPalvoHolidays", "mkPalvoOccasions", "mkBackgroundColor", "mkBlurredFill", "mkRename",
+          "mkRenamePhoto", "mkRenameFolder", "mkMoveCHK", "mkDeleteCHK"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;

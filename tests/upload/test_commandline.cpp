@@ -2,12 +2,12 @@
 
 #include "foundation/QFileRoutine.h"
 #include "foundation/SettingsFile.h"
+#include "support/Pixels.h"
 #include "upload/CameraPhotos.h"
 #include "upload/CommandLineJob.h"
 #include "upload/PalvoFile.h"
 #include "upload/RunFolder.h"
 #include "upload/UploadPictures.h"
-#include "support/Pixels.h"
 
 #include <QBuffer>
 #include <QDir>

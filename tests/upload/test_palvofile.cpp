@@ -2,10 +2,10 @@
 
 #include "foundation/QFileRoutine.h"
 #include "imaging/IEFunctions.h"
-#include "upload/PalvoFile.h"
-#include "upload/CameraPhotos.h"
-#include "upload/UploadPictures.h"
 #include "support/Pixels.h"
+#include "upload/CameraPhotos.h"
+#include "upload/PalvoFile.h"
+#include "upload/UploadPictures.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -403,8 +403,9 @@ TEST(FrameComposition, BlurredFillCoversTheMarginsWithThePictureItself) {
             if (QRect(c.at, c.fitted).contains(corners[i]))
                 continue;
             const QRgb q = quadrants[i];
-            EXPECT_TRUE(palvo::test::near(frame.pixel(corners[i]),
-                             qRgb(qRed(q) * 3 / 4, qGreen(q) * 3 / 4, qBlue(q) * 3 / 4), 4))
+            EXPECT_TRUE(
+                palvo::test::near(frame.pixel(corners[i]),
+                                  qRgb(qRed(q) * 3 / 4, qGreen(q) * 3 / 4, qBlue(q) * 3 / 4), 4))
                 << i << ": " << std::hex << frame.pixel(corners[i]);
         }
     }
