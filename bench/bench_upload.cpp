@@ -186,7 +186,7 @@ int fill(QStringList files) {
         QFile::remove(result.path);
         return ms;
     };
-    std::vector<double> colourAll, blurredAll, ratios;
+    std::vector<double> colourAll, blurredAll, ratios, viewAll;
     std::printf("file\tcolour_ms\tblurred_ms\tratio\tview_ms\n");
     for (const QString& file : files) {
         std::vector<double> c, b, v;
@@ -209,6 +209,8 @@ int fill(QStringList files) {
                                             MarginFill::BlurredPicture);
                     }));
         }
+        if (!v.empty())
+            viewAll.push_back(median(v));
         const double mc = median(c), mb = median(b);
         colourAll.push_back(mc);
         blurredAll.push_back(mb);
@@ -218,8 +220,8 @@ int fill(QStringList files) {
                     both ? mb / mc : 0.0, median(v));
         std::fflush(stdout);
     }
-    std::printf("median\t%.1f\t%.1f\t%.3f\n", median(colourAll), median(blurredAll),
-                median(ratios));
+    std::printf("median\t%.1f\t%.1f\t%.3f\t%.1f\n", median(colourAll), median(blurredAll),
+                median(ratios), median(viewAll));
     return 0;
 }
 
