@@ -8,6 +8,13 @@
 //       640 × 480 encodes), and the quality chosen against the highest quality
 //       whose encoding is under the cap (found by trying every quality).
 //       One tab-separated line per picture, then the medians.
+//   bench_upload fill [--repeat N] [--only colour|blurred] FILE...
+//       per picture, single-threaded: CreatePalvoFile with the colour fill and
+//       with the blurred fill, taking turns, and the ratio blurred / colour of
+//       the medians; one tab-separated line per picture, then the medians.
+//       view_ms is the receiver view's frame of the whole decoded picture
+//       (receiverFrame, blurred). --only prepares with that fill alone (for
+//       timing whole runs).
 
 #include "foundation/QFileRoutine.h"
 #include "imaging/IEFunctions.h"
@@ -149,6 +156,75 @@ int compare(QStringList files) {
     return 0;
 }
 
+int fill(QStringList files) {
+    int repeat = 5;
+    QString only;
+    while (files.size() >= 2 && files[0].startsWith("--")) {
+        if (files[0] == "--repeat")
+            repeat = std::max(1, files[1].toInt());
+        else if (files[0] == "--only")
+            only = files[1];
+        else
+            return 2;
+        files = files.mid(2);
+    }
+    QTemporaryDir out;
+    TIEFunctions functions;
+    PalvoFileOptions colour; // the defaults: 640 × 480, 65,499 bytes, black
+    colour.targetFolder = out.path() + "/";
+    PalvoFileOptions blurred = colour;
+    blurred.fill = MarginFill::BlurredPicture;
+    const bool both = only.isEmpty();
+    if (!both && only != "colour" && only != "blurred")
+        return 2;
+    auto prepare = [&](const QString& file, const PalvoFileOptions& options, bool& ok) {
+        PalvoFile result;
+        const double ms = timeMs([&] { result = CreatePalvoFile(functions, file, options); });
+        ok = result.ok();
+        if (!ok)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(result.error));
+        QFile::remove(result.path);
+        return ms;
+    };
+    std::vector<double> colourAll, blurredAll, ratios, viewAll;
+    std::printf("file\tcolour_ms\tblurred_ms\tratio\tview_ms\n");
+    for (const QString& file : files) {
+        std::vector<double> c, b, v;
+        bool ok = true;
+        // The two take turns, so both see the same machine.
+        for (int r = 0; r < repeat && ok; ++r) {
+            if (both || only == "colour")
+                c.push_back(prepare(file, colour, ok));
+            if (ok && (both || only == "blurred"))
+                b.push_back(prepare(file, blurred, ok));
+        }
+        if (!ok)
+            continue;
+        if (both) {
+            QImage whole;
+            if (functions.LoadBitmapFromFile(whole, file, -1, -1, false))
+                for (int r = 0; r < repeat; ++r)
+                    v.push_back(timeMs([&] {
+                        (void)receiverFrame(whole, blurred.width, blurred.height, Qt::black,
+                                            MarginFill::BlurredPicture);
+                    }));
+        }
+        if (!v.empty())
+            viewAll.push_back(median(v));
+        const double mc = median(c), mb = median(b);
+        colourAll.push_back(mc);
+        blurredAll.push_back(mb);
+        if (both)
+            ratios.push_back(mb / mc);
+        std::printf("%s\t%.1f\t%.1f\t%.3f\t%.1f\n", qPrintable(fileNameOf(file)), mc, mb,
+                    both ? mb / mc : 0.0, median(v));
+        std::fflush(stdout);
+    }
+    std::printf("median\t%.1f\t%.1f\t%.3f\t%.1f\n", median(colourAll), median(blurredAll),
+                median(ratios), median(viewAll));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +234,10 @@ int main(int argc, char** argv) {
         return makePhotos(args.mid(1));
     if (args.value(0) == "compare")
         return compare(args.mid(1));
+    if (args.value(0) == "fill")
+        return fill(args.mid(1));
     std::fprintf(stderr, "usage: bench_upload make-photos DIR COUNT WIDTH HEIGHT [FIRST_SEED]\n"
-                         "       bench_upload compare [--repeat N] FILE...\n");
+                         "       bench_upload compare [--repeat N] FILE...\n"
+                         "       bench_upload fill [--repeat N] [--only colour|blurred] FILE...\n");
     return 2;
 }

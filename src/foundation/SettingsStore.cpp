@@ -174,6 +174,11 @@ void ReadSettings(Settings& s, const SettingsEnvironment& env) {
     s.SPTop = pos.top;
     s.SPMax = pos.maximised;
     readInt("WPanel", s.WPanel);
+    // A number this program doesn't know is the colour fill.
+    int fill = 0;
+    s.FrameFill = ParseDecimal(text("FrameFill"), &fill) && fill == int(MarginFill::BlurredPicture)
+                      ? MarginFill::BlurredPicture
+                      : MarginFill::BackgroundColour;
 
     // The camera switch is repaired when it isn't a boolean text.
     try {
@@ -240,6 +245,7 @@ QVector<QPair<QString, QString>> SettingsTexts(const Settings& s) {
         {"SPMax", b(s.SPMax)},
         {"SPTop", n(s.SPTop)},
         {"WPanel", n(s.WPanel)},
+        {"FrameFill", n(int(s.FrameFill))},
     };
 }
 

@@ -16,6 +16,11 @@ class SettingsFile;
 // The width of the thumbnail grid for two columns of 118-pixel cells.
 inline constexpr int kTwoColumnGridWidth = 2 * 118 + 20;
 
+// How the margins of a picture that does not fill the receiver's frame are
+// filled: with the background colour, or with a blurred, darkened copy of the
+// picture itself. Stored as its number.
+enum class MarginFill : std::int16_t { BackgroundColour = 0, BlurredPicture = 1 };
+
 // The user's settings, with their defaults. Field names are the value names.
 struct Settings {
     int MinCheckDaysInterval = 14;
@@ -60,6 +65,7 @@ struct Settings {
     bool SPMax = false;
     int SPTop = 0;
     int WPanel = kTwoColumnGridWidth;
+    MarginFill FrameFill = MarginFill::BackgroundColour;
 
     // Only read.
     QString ApplicationName;

@@ -109,6 +109,7 @@ PalvoFileOptions palvoFileOptions(const Settings& settings, const ServiceConfig&
     options.height = config.MaxHeight;
     options.maxSize = config.MaxSize;
     options.background = ColourToQColor(settings.PalvoBackgroundColor);
+    options.fill = settings.FrameFill;
     options.autoLevels = settings.QuickFixBeforeUpload;
     return options;
 }
@@ -118,34 +119,6 @@ QString palvoTargetName(const QString& source, const QString& folder) {
     const QString ext = extensionOf(name).toLower();
     const bool jpeg = ext == u".jpg" || ext == u".jpeg" || ext == u".jpe";
     return folder + (jpeg ? name : NameWithoutExtension(name) + QStringLiteral(".jpg"));
-}
-
-QImage placeOnCanvas(const QImage& scaled, int width, int height, const QColor& background) {
-    const QImage picture = scaled.format() == QImage::Format_RGB888
-                               ? scaled
-                               : scaled.convertToFormat(QImage::Format_RGB888);
-    if (picture.isNull())
-        return {};
-    const bool exact = picture.width() == width && picture.height() == height;
-    const bool smaller = picture.width() < width && picture.height() < height;
-    if (exact || smaller)
-        return picture;
-    QImage canvas(width, height, QImage::Format_RGB888);
-    if (canvas.isNull())
-        return {};
-    canvas.fill(background);
-    const int left = (width - picture.width()) / 2;
-    const int top = (height - picture.height()) / 2;
-    // Only the part inside the canvas is copied (a picture larger than the
-    // frame never comes from the fit, but costs nothing to guard).
-    const int x0 = std::max(0, -left);
-    const int y0 = std::max(0, -top);
-    const int w = std::min(picture.width() - x0, width - std::max(0, left));
-    for (int y = y0; y < picture.height() && top + y < height; ++y) {
-        std::memcpy(canvas.scanLine(top + y) + 3 * std::max(0, left),
-                    picture.constScanLine(y) + 3 * x0, size_t(3 * std::max(0, w)));
-    }
-    return canvas;
 }
 
 QualityChoice chooseJpegQuality(const std::function<QByteArray(int)>& encode,
@@ -250,7 +223,7 @@ PalvoFile CreatePalvoFile(TIEFunctions& functions, const QString& source,
         }
         if (options.autoLevels)
             (void)AutoLevels(picture);
-        const QImage placed = placeOnCanvas(picture, w, h, options.background);
+        const QImage placed = composeFrame(picture, w, h, options.background, options.fill);
         picture = QImage();
         if (placed.isNull()) {
             result.error = QStringLiteral("Out of memory");

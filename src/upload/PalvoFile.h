@@ -2,6 +2,7 @@
 
 #include "foundation/ServiceConfig.h"
 #include "foundation/SettingsStore.h"
+#include "imaging/FrameFill.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -23,11 +24,13 @@ struct PalvoFileOptions {
     QColor background = Qt::black; // around a picture that does not fill the frame
     bool autoLevels = false;       // levelling of the scaled picture
     QString targetFolder;          // with a trailing "/"; empty: the temporary folder
+    // What fills the margins: the background colour or the blurred picture.
+    MarginFill fill = MarginFill::BackgroundColour;
 };
 
 // The options the window and the command line use: the frame and cap of the
-// service configuration, the background colour and levelling switch of the
-// settings, the temporary folder.
+// service configuration, the background colour, margin fill and levelling
+// switch of the settings, the temporary folder.
 [[nodiscard]] PalvoFileOptions palvoFileOptions(const Settings& settings,
                                                 const ServiceConfig& config);
 
@@ -48,12 +51,6 @@ struct PalvoFile {
 // (";" mark removed) in the folder, its extension replaced by ".jpg" unless it
 // is ".jpg", ".jpeg" or ".jpe" in any letter case.
 [[nodiscard]] QString palvoTargetName(const QString& source, const QString& folder);
-
-// The picture on the frame: a picture of exactly W × H, or narrower than W
-// and lower than H, stands alone; any other is drawn centred (offsets
-// truncated) on a W × H canvas of the background colour. Format_RGB888.
-[[nodiscard]] QImage placeOnCanvas(const QImage& scaled, int width, int height,
-                                   const QColor& background);
 
 // The bisection over quality 1..100: 100 first, then 50, 75 or 25 …, at most
 // eight encodings. quality is the highest tried whose encoding is smaller
@@ -83,7 +80,7 @@ bool setJfifResolution(QByteArray& jpeg, const PictureResolution& resolution);
 
 // One picture in, one receiver-ready JPEG out: decoded with the 2·W × 2·H
 // hint, fitted into W × H (Lanczos, never enlarged), levelled when asked,
-// placed, and written at the highest quality under the cap as a baseline
+// framed (composeFrame), and written at the highest quality under the cap as a baseline
 // JPEG with standard Huffman tables, no smoothing and no markers beyond
 // JFIF (which keeps the source's resolution). A picture that can't be read,
 // is truncated or can't be brought under the cap gives an empty path. The

@@ -88,7 +88,9 @@ TEST_F(SettingsTest, FirstRunGivesDefaultsAndRepairsTheCameraSwitch) {
     for (const auto& [name, text] : SettingsTexts(s))
         expected << name;
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(names.size(), 45);
+    EXPECT_EQ(names.size(), 46);
+    EXPECT_EQ(names.last(), "FrameFill");
+    EXPECT_EQ(s.FrameFill, MarginFill::BackgroundColour);
     EXPECT_TRUE(readKey().contains("\nAppVersion=Palvo Sender v1.04\n"));
     EXPECT_TRUE(readKey().contains("\nOptions=\n"));
     EXPECT_TRUE(readKey().contains("\nPalvoBackgroundColor=clBlack\n"));
@@ -103,10 +105,12 @@ TEST_F(SettingsTest, ValuesRoundTripThroughTheirTextForms) {
     s.QuickFixBeforeUpload = true;
     s.FolderNameMethod = -3;
     s.DisplayQuality = 7;
+    s.FrameFill = MarginFill::BlurredPicture;
     s.StartUpDirectory = pictures.path() + "/";
     ASSERT_TRUE(writereg(s, QString()));
     Settings r;
     ReadSettings(r, env);
+    EXPECT_EQ(r.FrameFill, MarginFill::BlurredPicture);
     EXPECT_EQ(r.PalvoBackgroundColor, 0x123456);
     EXPECT_EQ(r.DefaultFontText, s.DefaultFontText);
     EXPECT_EQ(r.DefaultFontName, s.DefaultFontName);
@@ -119,9 +123,12 @@ TEST_F(SettingsTest, ValuesRoundTripThroughTheirTextForms) {
 TEST_F(SettingsTest, UnreadableTextsTakeTheirDefaults) {
     writeKey("Shrink=yes\nShowStartUp=FALSE\nHideFileExtensions=true\nDefaultFontSize=big\n"
              "PalvoBackgroundColor=clNoSuch\nDefaultFontColor=$00FF0000\nAlwaysUseJPEGComp=300\n"
-             "PalvoSave=65537\nStartUpDirectory=/no/such/folder\nUseAppforCamera=FALSE\n");
+             "PalvoSave=65537\nStartUpDirectory=/no/such/folder\nUseAppforCamera=FALSE\n"
+             "FrameFill=7\n");
     Settings s;
+    s.FrameFill = MarginFill::BlurredPicture;
     ReadSettings(s, env);
+    EXPECT_EQ(s.FrameFill, MarginFill::BackgroundColour);
     EXPECT_TRUE(s.Shrink);
     EXPECT_FALSE(s.ShowStartUp);
     EXPECT_TRUE(s.HideFileExtensions);
@@ -133,6 +140,24 @@ TEST_F(SettingsTest, UnreadableTextsTakeTheirDefaults) {
     EXPECT_EQ(s.StartUpDirectory, env.picturesFolder);
     EXPECT_FALSE(s.UseAppforCamera);
     EXPECT_FALSE(readKey().contains("UseAppforCamera=True"));
+}
+
+TEST_F(SettingsTest, AFileOfTheEarlierSettingsReadsAsTheColourFillAndKeepsItsOrder) {
+    // Every value the program wrote before the margin fill came, in order.
+    QByteArray earlier = "UseAppforCamera=True\n";
+    for (const auto& [name, text] : SettingsTexts(Settings{}))
+        if (name != "FrameFill")
+            earlier += (name + "=" + text + "\n").toUtf8();
+    writeKey(earlier);
+    Settings s;
+    s.FrameFill = MarginFill::BlurredPicture;
+    ReadSettings(s, env);
+    EXPECT_EQ(s.FrameFill, MarginFill::BackgroundColour);
+    s.FrameFill = MarginFill::BlurredPicture;
+    ASSERT_TRUE(writereg(s, QString()));
+    const QByteArray written = readKey();
+    EXPECT_TRUE(written.startsWith(earlier.left(earlier.indexOf("StartUpDirectory="))));
+    EXPECT_TRUE(written.endsWith("\nWPanel=256\nFrameFill=1\n"));
 }
 
 TEST_F(SettingsTest, CameraSwitchThatIsNotABooleanIsRepaired) {

@@ -1,7 +1,7 @@
 // The crop, text and card tools in the real main window, driven with the
 // mouse over the picture view: the Palvo and free crops, text placed on the
-// picture, postcards and captions, the background colour and the program's
-// stationery folders.
+// picture, postcards and captions, the background colour, the blurred fill of
+// the receiver's frame and the program's stationery folders.
 #include <gtest/gtest.h>
 
 #include "controls/ui/ColourBox.h"
@@ -12,6 +12,7 @@
 #include "library/ui/QCheckThumbGrid.h"
 #include "shell/MainWindowFixture.h"
 #include "support/DialogAnswers.h"
+#include "support/Pixels.h"
 #include "support/ScriptedMessages.h"
 #include "upload/PalvoFile.h"
 
@@ -425,6 +426,65 @@ TEST_F(CreativeTools, TheBackgroundColourReachesTheReceiverViewAndUploadPreparat
     EXPECT_NEAR(margin.red(), chosen.red(), 4);
     EXPECT_NEAR(margin.green(), chosen.green(), 4);
     EXPECT_NEAR(margin.blue(), chosen.blue(), 4);
+}
+
+TEST_F(CreativeTools, TheBlurredFillIsWhatTheReceiverViewShowsAndTheUploadSends) {
+    // A smooth upright picture: margins at the sides.
+    QImage upright(600, 1200, QImage::Format_RGB888);
+    for (int y = 0; y < upright.height(); ++y)
+        for (int x = 0; x < upright.width(); ++x)
+            upright.setPixelColor(x, y, QColor(x * 255 / 600, y * 255 / 1200, 60 + (x + y) / 20));
+    const QString path = pictures.path() + QStringLiteral("/upright.png");
+    ASSERT_TRUE(upright.save(path));
+    w->resize(1400, 1000); // room for the receiver's frame at its own size
+    show(path);
+    ASSERT_TRUE(w->viewer().GetCurrentShrinkToFit());
+    ASSERT_EQ(view().viewport()->size(), QSize(640, 480));
+    EXPECT_TRUE(view().backdrop().isNull());
+
+    // The menu item switches the fill; the view follows at once.
+    w->runMenuCommand(w->mkBlurredFill);
+    EXPECT_TRUE(w->mkBlurredFill->isChecked());
+    EXPECT_EQ(w->settings().FrameFill, MarginFill::BlurredPicture);
+    // The frame is made on a worker thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view().backdrop().isNull(); }));
+
+    // The view shows the frame the upload sends, pixel for pixel within the
+    // codec's and the scalers' tolerance.
+    const QImage shown = view().viewport()->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(640, 480));
+    TIEFunctions functions;
+    const PalvoFile prepared =
+        CreatePalvoFile(functions, path, palvoFileOptions(w->settings(), w->serviceConfig()),
+                        pictures.path() + QStringLiteral("/out.jpg"));
+    ASSERT_TRUE(prepared.ok());
+    const QImage sent(prepared.path);
+    ASSERT_EQ(sent.size(), QSize(640, 480));
+    int far = 0;
+    for (int y = 0; y < 480; y += 3)
+        for (int x = 0; x < 640; x += 3)
+            far += test::near(shown.pixel(x, y), sent.pixel(x, y), 12) ? 0 : 1;
+    EXPECT_EQ(far, 0);
+    // The margins are the picture's, not the background colour.
+    EXPECT_NE(sent.pixelColor(20, 240), QColor(Qt::black));
+
+    // Unticked again: the colour, as before.
+    w->runMenuCommand(w->mkBlurredFill);
+    EXPECT_FALSE(w->mkBlurredFill->isChecked());
+    EXPECT_EQ(w->settings().FrameFill, MarginFill::BackgroundColour);
+    EXPECT_TRUE(view().backdrop().isNull());
+
+    // The choice is kept at close and read at the next start.
+    w->runMenuCommand(w->mkBlurredFill);
+    w->close();
+    w.reset();
+    w = test::StartMainWindow(options);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(w->settings().FrameFill, MarginFill::BlurredPicture);
+    w->MenuView->popup(QPoint(10, 10));
+    EXPECT_TRUE(w->mkBlurredFill->isChecked());
+    w->MenuView->hide();
 }
 
 TEST_F(CreativeTools, TheStationeryMenuOpensTheProgramsFoldersOrSaysOneIsMissing) {

@@ -139,7 +139,8 @@ TEST_F(Menus, EveryMenuHoldsItsItemsKeysAndSeparators) {
           "mkPalvoStationery|Load Palvo Stationery", "mkPalvoHolidays|Load Palvo Holiday Cards",
           "mkPalvoOccasions|Load Palvo Occasion Cards",
           "mkDownloadStat|Download More Stationery and Cards...", "-",
-          "mkBackgroundColor|Set Background Color..."}},
+          "mkBackgroundColor|Set Background Color...",
+          "mkBlurredFill|Fill Frame with Blurred Picture"}},
         {w->Popsitemenu,
          {"mkSignUp|Sign Up", "-", "mkUpload|Upload Pictures", "mkOrder|Order Prints (hidden)",
           "mkShare|Share Online (hidden)", "-", "mkVisit|Visit Palvo.com"}},
@@ -297,8 +298,8 @@ TEST_F(Menus, EveryCommandIsAvailableWithAPictureOnShow) {
           "mkFileInfo", "mkFileDescription", "mkPrint", "MenuItem14", "mkDownloadStat",
           "mkPalvoCrop", "mkFreeCrop", "pukPalvoCrop", "pukFreecrop", "mkPostcardLeft",
           "mkPostcardRight", "mkCaptionTop", "mkCaptionBottom", "mkPalvoStationery",
-          "mkPalvoHolidays", "mkPalvoOccasions", "mkBackgroundColor", "mkRename", "mkRenamePhoto",
-          "mkRenameFolder", "mkMoveCHK", "mkDeleteCHK"}) {
+          "mkPalvoHolidays", "mkPalvoOccasions", "mkBackgroundColor", "mkBlurredFill", "mkRename",
+          "mkRenamePhoto", "mkRenameFolder", "mkMoveCHK", "mkDeleteCHK"}) {
         auto* action = w->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;

@@ -74,7 +74,7 @@ TEST_F(Startup, FirstRunPlacesTheWindowAndSavesEverythingInOrderAtClose) {
     const QByteArray text = settingsText();
     EXPECT_TRUE(text.startsWith("UseAppforCamera=True\nMinCheckDaysInterval=14\n"));
     EXPECT_TRUE(text.contains("\nSPHeight=690\nSPWidth=950\nSPLeft=0\n"));
-    EXPECT_TRUE(text.endsWith("SPMax=False\nSPTop=0\nWPanel=302\n"));
+    EXPECT_TRUE(text.endsWith("SPMax=False\nSPTop=0\nWPanel=302\nFrameFill=0\n"));
     // The lists are written at destruction, after the settings.
     EXPECT_FALSE(QFile::exists(folders.dataFolder + "recent.dat"));
     delete w;

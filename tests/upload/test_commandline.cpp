@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/QFileRoutine.h"
+#include "foundation/SettingsFile.h"
+#include "support/Pixels.h"
 #include "upload/CameraPhotos.h"
 #include "upload/CommandLineJob.h"
 #include "upload/PalvoFile.h"
@@ -419,3 +421,20 @@ TEST_F(CommandLineProgram, SignInOnATerminalHidesThePassword) {
 }
 
 } // namespace
+
+// The command line reads the window's settings: the margin fill too.
+TEST_F(CommandLineProgram, PreparationFollowsTheFrameFillSetting) {
+    ASSERT_TRUE(putFile(photos + "/upright.jpg", cameraLikeJpeg(1200, 1800, 5)));
+    const QString output = out + "/upright.jpg";
+    for (const bool blurred : {false, true}) {
+        SCOPED_TRACE(blurred);
+        WriteRegValue("Palvo Sender", "FrameFill", blurred ? "1" : "0");
+        const Run r = run({"--prepare", photos, "--out", out});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QImage image = decodeJpeg(fileBytes(output)).image;
+        ASSERT_EQ(image.size(), QSize(640, 480));
+        // The side margins: black, or the picture's own blurred colours.
+        for (const QPoint p : {QPoint(40, 240), QPoint(600, 240)})
+            EXPECT_EQ(near(image.pixel(p), qRgb(0, 0, 0), 8), !blurred) << p.x();
+    }
+}

@@ -2,12 +2,17 @@
 
 #include "foundation/QFileRoutine.h"
 #include "imaging/IEFunctions.h"
+#include "support/Pixels.h"
+#include "upload/CameraPhotos.h"
 #include "upload/PalvoFile.h"
 #include "upload/UploadPictures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 using namespace palvo;
 using namespace palvo::test;
@@ -334,3 +339,130 @@ TEST_F(PalvoFileTest, UnwritableTargetFolderFailsAtOnce) {
 }
 
 } // namespace
+
+// The colour fill is the frame's first recipe: its files stay byte for byte
+// what they were (hashes taken from the recipe before the blurred fill came).
+TEST_F(PalvoFileTest, ColourFillKeepsItsFilesByteForByte) {
+    struct Case {
+        const char* name;
+        QSize size;
+        bool levels;
+        const char* sha1;
+    };
+    const Case cases[] = {
+        {"portrait.jpg", {900, 1350}, false, "ec44895e855da7628dca33a3a2f1dc9024072c16"},
+        {"wide.jpg", {1500, 560}, true, "eaa0f9a5b7e8e9008b1487f86cec6e72781d488b"},
+        {"frame.jpg", {1280, 960}, false, "87833d4e7f3ab63c4038437f3cc0826b374ad177"},
+        {"small.png", {300, 200}, false, "e864709523e0f16f80e9362800d626331a670b52"},
+    };
+    quint64 seed = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = source(c.name);
+        const QImage picture = cameraLikeImage(c.size.width(), c.size.height(), ++seed);
+        ASSERT_TRUE(QString(c.name).endsWith(".png") ? picture.save(path)
+                                                     : writeJpeg(path, picture, 92));
+        options.autoLevels = c.levels;
+        const PalvoFile file = CreatePalvoFile(functions, path, options);
+        ASSERT_TRUE(file.ok()) << file.error.toStdString();
+        EXPECT_EQ(QCryptographicHash::hash(fileBytes(file.path), QCryptographicHash::Sha1).toHex(),
+                  c.sha1);
+    }
+}
+
+// The blurred fill: the margins are the picture itself, scaled to cover the
+// frame, blurred and darkened; the picture lies sharp and untouched on top.
+TEST(FrameComposition, BlurredFillCoversTheMarginsWithThePictureItself) {
+    struct Case {
+        const char* name;
+        QSize fitted;
+        QPoint at; // where the fitted picture lies on the frame
+    };
+    const Case cases[] = {
+        {"portrait: side margins", {240, 480}, {200, 0}},
+        {"wide: margins above and below", {640, 200}, {0, 140}},
+        {"small: margins all round", {300, 200}, {170, 140}},
+        {"odd margins truncate", {641 - 2, 479}, {0, 0}},
+        {"exact frame", {640, 480}, {0, 0}},
+    };
+    // Every corner of the cover keeps its quadrant's colour, darkened to
+    // three quarters, far from the quadrants' edges and the blur's reach.
+    const QPoint corners[] = {{5, 5}, {634, 5}, {5, 474}, {634, 474}};
+    const QRgb quadrants[] = {qRgb(220, 20, 20), qRgb(20, 220, 20), qRgb(20, 20, 220),
+                              qRgb(235, 235, 235)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage fitted = quadrantImage(c.fitted.width(), c.fitted.height());
+        const QImage frame = composeFrame(fitted, 640, 480, Qt::black, MarginFill::BlurredPicture);
+        ASSERT_EQ(frame.size(), QSize(640, 480));
+        ASSERT_EQ(frame.format(), QImage::Format_RGB888);
+        EXPECT_EQ(frame.copy(QRect(c.at, c.fitted)), fitted);
+        if (c.fitted == QSize(640, 480))
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            if (QRect(c.at, c.fitted).contains(corners[i]))
+                continue;
+            const QRgb q = quadrants[i];
+            EXPECT_TRUE(
+                palvo::test::near(frame.pixel(corners[i]),
+                                  qRgb(qRed(q) * 3 / 4, qGreen(q) * 3 / 4, qBlue(q) * 3 / 4), 4))
+                << i << ": " << std::hex << frame.pixel(corners[i]);
+        }
+    }
+}
+
+TEST(FrameComposition, BlurredMarginsHaveNoFlatBandsOrSteps) {
+    // A camera picture fitted upright: side margins of 160 columns.
+    const QImage fitted = cameraLikeImage(320, 480, 11);
+    const QImage frame = composeFrame(fitted, 640, 480, Qt::black, MarginFill::BlurredPicture);
+    ASSERT_EQ(frame.size(), QSize(640, 480));
+    auto diff = [&](int x1, int y1, int x2, int y2) {
+        const QRgb p = frame.pixel(x1, y1), q = frame.pixel(x2, y2);
+        return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q))});
+    };
+    for (const auto& [from, to] : {std::pair{0, 160}, std::pair{480, 640}}) {
+        SCOPED_TRACE(from);
+        // No margin column is one colour from top to bottom (a stretched
+        // edge, a plain fill)…
+        for (int x = from; x < to; ++x) {
+            int range = 0;
+            for (int y = 1; y < 480; ++y)
+                range = std::max(range, diff(x, 0, x, y));
+            EXPECT_GT(range, 10) << "column " << x;
+        }
+        // …nor any row across the margin…
+        for (int y = 0; y < 480; ++y) {
+            int range = 0;
+            for (int x = from + 1; x < to; ++x)
+                range = std::max(range, diff(from, y, x, y));
+            EXPECT_GT(range, 0) << "row " << y;
+        }
+        // …and neighbours differ by a few levels at most: no blocks of an
+        // enlargement without smoothing.
+        int step = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = from; x < to; ++x) {
+                if (x + 1 < to)
+                    step = std::max(step, diff(x, y, x + 1, y));
+                if (y + 1 < 480)
+                    step = std::max(step, diff(x, y, x, y + 1));
+            }
+        EXPECT_LE(step, 3);
+    }
+}
+
+TEST_F(PalvoFileTest, BlurredFillGivesAFullFrameUnderTheCap) {
+    options.fill = MarginFill::BlurredPicture;
+    const QString path = source("upright.jpg");
+    ASSERT_TRUE(putFile(path, cameraLikeJpeg(1200, 1800, 3)));
+    const PalvoFile file = CreatePalvoFile(functions, path, options);
+    ASSERT_TRUE(file.ok()) << file.error.toStdString();
+    EXPECT_EQ(QSize(file.width, file.height), QSize(640, 480));
+    EXPECT_LT(file.bytes, options.maxSize);
+    const QImage image = decoded(file.path);
+    ASSERT_EQ(image.size(), QSize(640, 480));
+    // The margins are the picture's, not the background colour.
+    for (QPoint p : {QPoint(40, 240), QPoint(600, 240)})
+        EXPECT_FALSE(near(image.pixel(p), kBackground, 40)) << p.x();
+}

@@ -138,6 +138,13 @@ void PictureView::setBackgroundColour(const QColor& colour) {
     viewport()->update();
 }
 
+void PictureView::setBackdrop(const QImage& backdrop) {
+    if (backdrop.cacheKey() == backdrop_.cacheKey())
+        return;
+    backdrop_ = backdrop;
+    viewport()->update();
+}
+
 void PictureView::setDisplayQuality(int quality) {
     quality_ = std::clamp(quality, 0, 2);
     viewport()->update();
@@ -271,7 +278,13 @@ void PictureView::drawSelection(QPainter& painter) {
 
 void PictureView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), background_);
+    if (backdrop_.isNull()) {
+        painter.fillRect(viewport()->rect(), background_);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(viewport()->rect(), backdrop_);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
     if (image_.isNull())
         return;
     const PictureLayout layout = pictureLayout();

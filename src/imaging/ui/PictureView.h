@@ -53,6 +53,10 @@ public:
     // --- look
     void setBackgroundColour(const QColor& colour);
     [[nodiscard]] QColor backgroundColour() const { return background_; }
+    // A picture drawn over the whole view, scaled to it, under the shown
+    // picture in place of the background colour; null: the colour.
+    void setBackdrop(const QImage& backdrop);
+    [[nodiscard]] const QImage& backdrop() const { return backdrop_; }
     // 0 none, 1 bilinear, 2 Lanczos-3 (when shrinking; made on a worker
     // thread, drawn bilinear until it is ready, then kept for its size).
     void setDisplayQuality(int quality);
@@ -144,6 +148,7 @@ private:
     double zoom_ = 100;
     bool autoShrink_ = true;
     QColor background_ = Qt::white;
+    QImage backdrop_;
     int quality_ = 1;
     bool cross_ = false;
     bool selecting_ = false;

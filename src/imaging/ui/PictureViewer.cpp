@@ -4,6 +4,7 @@
 #include "foundation/Messages.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
+#include "imaging/FrameFill.h"
 #include "imaging/PictureDocument.h"
 #include "imaging/ViewerGeometry.h"
 #include "imaging/ui/PictureView.h"
@@ -452,6 +453,40 @@ void PictureViewer::UpdatePalvoView() {
     const Colour colour = viewBackground(Qimage->drawnSize(), Qimage->viewSize(), receiverView_,
                                          fullScreen_, settings_.PalvoBackgroundColor);
     Qimage->setBackgroundColour(ColourToQColor(colour));
+    Qimage->setBackdrop(receiverBackdrop());
+}
+
+QImage PictureViewer::receiverBackdrop() {
+    const QImage& picture = Qimage->image();
+    const QSize frame(config_.MaxWidth, config_.MaxHeight);
+    if (!receiverView_ || fullScreen_ || settings_.FrameFill != MarginFill::BlurredPicture ||
+        picture.isNull() || frame.isEmpty()) {
+        return {};
+    }
+    const BackdropKey key{picture.cacheKey(), frame};
+    if (key == backdropMade_)
+        return backdrop_;
+    if (key != backdropWanted_) {
+        backdropWanted_ = key;
+        // The frame of the picture as the upload will make it (the view
+        // draws the picture itself over its middle); a large picture takes
+        // a while, so a worker makes it.
+        pool_.start([this, picture, key] {
+            QImage made = receiverFrame(picture, key.frame.width(), key.frame.height(), Qt::black,
+                                        MarginFill::BlurredPicture);
+            QMetaObject::invokeMethod(
+                this,
+                [this, key, made = std::move(made)] {
+                    if (key != backdropWanted_)
+                        return; // another picture or frame is wanted by now
+                    backdrop_ = made;
+                    backdropMade_ = key;
+                    UpdatePalvoView();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    return {};
 }
 
 void PictureViewer::pnlImageHolderResize() {

@@ -143,7 +143,8 @@ public:
     void updateimagesize(bool keepZoom);
     void UpdatePalvoView();
     void pnlImageHolderResize();
-    // The receiver background colour or the display filter changed.
+    // The receiver background colour, the margin fill or the display filter
+    // changed.
     void settingsChanged();
 
     // --- full screen and files from outside
@@ -181,6 +182,10 @@ private:
     void showZoomLabel();
     [[nodiscard]] QString wantedFile() const;
     void setInnerBorder(int border);
+    // The receiver's frame of the shown picture under it in the receiver
+    // view with the blurred fill; null otherwise, and while it is being made
+    // on a worker thread (the view then shows the colour).
+    [[nodiscard]] QImage receiverBackdrop();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     ViewerHost& host_;
@@ -196,6 +201,17 @@ private:
     bool fullScreen_ = false;
     bool waitCursor_ = false;
     QString loadingFile_;
+    // A receiver frame is made of a picture (its cache key) for a frame size.
+    struct BackdropKey {
+        qint64 picture = 0;
+        QSize frame;
+        friend bool operator==(const BackdropKey&, const BackdropKey&) = default;
+    };
+    // The last receiver frame made, what it was made of, and what the one
+    // being made is made of.
+    QImage backdrop_;
+    BackdropKey backdropMade_;
+    BackdropKey backdropWanted_;
     std::atomic<quint64> generation_{0};
     // Loads run here; an aborted decode finishes on its own and is dropped,
     // so two threads let the next picture start without waiting for it.

@@ -117,6 +117,7 @@ void TfrmMain::ConnectCreativeTools() {
     connect(mkCaptionBottom, &QAction::triggered, this,
             [this] { mkPostcardRightClick(CardLayout::CaptionBottom); });
     connect(mkBackgroundColor, &QAction::triggered, this, &TfrmMain::mkBackgroundColorClick);
+    connect(mkBlurredFill, &QAction::triggered, this, &TfrmMain::mkBlurredFillClick);
     connect(mkPalvoStationery, &QAction::triggered, this, [this] { mkPalvoStatClick(20); });
     connect(mkPalvoHolidays, &QAction::triggered, this, [this] { mkPalvoStatClick(22); });
     connect(mkPalvoOccasions, &QAction::triggered, this, [this] { mkPalvoStatClick(21); });
@@ -395,6 +396,11 @@ void TfrmMain::mkBackgroundColorClick() {
     settings_.PalvoBackgroundColor = QColorToColour(dialog.selectedColor());
     // The receiver view shows it at once; upload preparation reads it from
     // the settings at every run.
+    viewer_->settingsChanged();
+}
+
+void TfrmMain::mkBlurredFillClick(bool checked) {
+    settings_.FrameFill = checked ? MarginFill::BlurredPicture : MarginFill::BackgroundColour;
     viewer_->settingsChanged();
 }
 

@@ -127,6 +127,8 @@ void TfrmMain::CreateMenus() {
     MenuView->addSeparator();
     mkBackgroundColor =
         Item(MenuView, "mkBackgroundColor", QStringLiteral("Set Background Color..."));
+    mkBlurredFill =
+        Item(MenuView, "mkBlurredFill", QStringLiteral("Fill Frame with Blurred Picture"));
 
     Popsitemenu = TopMenu(this, "Popsitemenu");
     mkSignUp = Item(Popsitemenu, "mkSignUp", QStringLiteral("Sign Up"));
@@ -168,7 +170,7 @@ void TfrmMain::CreateMenus() {
     pukZoomOut = Item(pukZoomMenu, "pukZoomOut", QStringLiteral("Zoom Out"));
 
     for (QAction* checkable :
-         {mkPalvoCrop, mkFreeCrop, mkRedEye, pukPalvoCrop, pukFreecrop, pukredeye})
+         {mkPalvoCrop, mkFreeCrop, mkRedEye, pukPalvoCrop, pukFreecrop, pukredeye, mkBlurredFill})
         checkable->setCheckable(true);
     updateSiteMenu();
     PophelpmenuPopup();
@@ -322,6 +324,7 @@ void TfrmMain::popPhotoMenuPopup() {
 
 void TfrmMain::MenuViewClick() {
     SetEnabled(mkZoom, PictureMenuRules(PictureInputs(*this)).zoom);
+    mkBlurredFill->setChecked(settings_.FrameFill == MarginFill::BlurredPicture);
 }
 
 void TfrmMain::PophelpmenuPopup() {

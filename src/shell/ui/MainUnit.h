@@ -358,6 +358,9 @@ public:
     void ResetDragLabelPositions(bool refit);
     void mkPostcardRightClick(CardLayout layout);
     void mkBackgroundColorClick();
+    // The margins of the receiver's frame: the blurred picture when checked,
+    // else the background colour.
+    void mkBlurredFillClick(bool checked);
     // Opens one of the program's stationery and card folders (GetFolder
     // kinds 20, 21, 22).
     void mkPalvoStatClick(int kind);
@@ -514,6 +517,7 @@ public:
     QAction* mkPalvoOccasions = nullptr;
     QAction* mkDownloadStat = nullptr;
     QAction* mkBackgroundColor = nullptr;
+    QAction* mkBlurredFill = nullptr;
     // site
     QAction* mkSignUp = nullptr;
     QAction* mkUpload = nullptr;
