@@ -1,6 +1,8 @@
 #include "upload/SentRecord.h"
 
+#include "foundation/IniFile.h"
 #include "foundation/QFileRoutine.h"
+#include "foundation/ServiceConfig.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -91,14 +93,6 @@ QByteArray FileContentHash(const QString& path) {
     QCryptographicHash hash(QCryptographicHash::Blake2b_160);
     return hash.addData(&file) && file.error() == QFileDevice::NoError ? hash.result()
                                                                        : QByteArray();
-}
-
-FileStamp fileStampOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    return {true, info.size(),
-            info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
 }
 
 QString sentDateText(const QDateTime& when) {
@@ -257,10 +251,10 @@ void SentRecord::reindex() {
 
 const SentEntry* SentRecord::findByStamp(const QString& path, const FileStamp& stamp) const {
     const auto it = byPath_.constFind(path);
-    if (!stamp.exists || it == byPath_.constEnd())
+    if (stamp.size < 0 || it == byPath_.constEnd())
         return nullptr;
     const SentEntry& e = entries_[std::size_t(*it)];
-    return e.size == stamp.size && e.modified == stamp.modified ? &e : nullptr;
+    return e.size == stamp.size && e.modified == stamp.modified.toMSecsSinceEpoch() ? &e : nullptr;
 }
 
 const SentEntry* SentRecord::findByHash(const QByteArray& hash) const {
@@ -272,7 +266,7 @@ const SentEntry* SentRecord::findByHash(const QByteArray& hash) const {
 
 std::optional<SentEntry> SentRecord::lookup(const QString& path, QByteArray* hash) const {
     const FileStamp stamp = fileStampOf(path);
-    if (!stamp.exists)
+    if (stamp.size < 0)
         return std::nullopt;
     if (const SentEntry* e = findByStamp(path, stamp))
         return *e;
@@ -300,13 +294,47 @@ SentBefore findSentBefore(const SentRecord& record, const QStringList& pictures)
     return found;
 }
 
+QString uploadServiceAddress(const QString& programFolder) {
+    const QByteArray named = qgetenv("QUPLOAD_CONFIG");
+    IniFile ini;
+    if (!ini.load(named.isEmpty() ? programFolder + QLatin1String(kServiceConfigFileName)
+                                  : QString::fromLocal8Bit(named)))
+        return {};
+    QString address = ini.value(QStringLiteral("Service"), QStringLiteral("SERVER")).trimmed();
+    const QString frame = ini.value(QStringLiteral("Service"), QStringLiteral("FRAME")).trimmed();
+    if (!address.isEmpty() && !frame.isEmpty())
+        address += u'#' + frame;
+    return address;
+}
+
+QString sentBeforeQuestion(int sent, int total, const QDateTime& last) {
+    const QString date = sentDateText(last);
+    if (sent == 1 && total == 1)
+        return QStringLiteral("The picture to upload was sent to the frame before, on %1.")
+            .arg(date);
+    if (sent == total)
+        return QStringLiteral("All %1 pictures to upload were sent to the frame before, last on "
+                              "%2.")
+            .arg(total)
+            .arg(date);
+    if (sent == 1)
+        return QStringLiteral("1 of the %1 pictures to upload was sent to the frame before, on %2.")
+            .arg(total)
+            .arg(date);
+    return QStringLiteral("%1 of the %2 pictures to upload were sent to the frame before, last "
+                          "on %3.")
+        .arg(sent)
+        .arg(total)
+        .arg(date);
+}
+
 SentEntry sentEntryFor(const QString& source, const QString& prepared, const QString& service,
                        const QDateTime& when) {
     SentEntry e;
     e.source = source;
     const FileStamp stamp = fileStampOf(source);
     e.size = stamp.size;
-    e.modified = stamp.modified;
+    e.modified = stamp.modified.toMSecsSinceEpoch();
     e.sourceHash = FileContentHash(source);
     e.jpegHash = FileContentHash(prepared);
     e.service = service;

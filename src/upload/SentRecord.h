@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ProgramFolders.h"
+#include "library/ThumbnailMaker.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,15 +39,6 @@ struct SentEntry {
 // The same of a file, read in pieces; empty when it can't be read.
 [[nodiscard]] QByteArray FileContentHash(const QString& path);
 
-// A file's size and modification time as the record compares them.
-struct FileStamp {
-    bool exists = false;
-    std::int64_t size = 0;
-    std::int64_t modified = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-[[nodiscard]] FileStamp fileStampOf(const QString& path);
-
 // "13 December 2026": the date in the user's long date form without the
 // day of the week.
 [[nodiscard]] QString sentDateText(const QDateTime& when);
@@ -82,7 +74,8 @@ public:
     // Grows with every change of the record.
     [[nodiscard]] std::uint64_t generation() const { return generation_; }
 
-    // The newest entry of this path with this size and time, or null.
+    // The newest entry of this path with this size and time (fileStampOf),
+    // or null.
     [[nodiscard]] const SentEntry* findByStamp(const QString& path, const FileStamp& stamp) const;
     // The newest entry of this content, or null.
     [[nodiscard]] const SentEntry* findByHash(const QByteArray& hash) const;
@@ -120,6 +113,15 @@ struct SentBefore {
     QDateTime last;
 };
 [[nodiscard]] SentBefore findSentBefore(const SentRecord& record, const QStringList& pictures);
+
+// The address of the service the upload library sends to: [Service] SERVER
+// of its configuration (QUPLOAD_CONFIG, else "QUpload.dat" in the program
+// folder), with FRAME after "#" when one is named; empty when none is set.
+[[nodiscard]] QString uploadServiceAddress(const QString& programFolder);
+
+// The question asked before an upload when some of its pictures were sent
+// before: how many of how many, and when last.
+[[nodiscard]] QString sentBeforeQuestion(int sent, int total, const QDateTime& last);
 
 // The entry to record for a picture the service accepted: its stamp and
 // hash as it is now, the prepared JPEG's hash, the service and the time.

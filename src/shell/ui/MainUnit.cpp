@@ -22,6 +22,8 @@
 #include "shell/ui/MainMessages.h"
 #include "shell/ui/ProgressDisplay.h"
 #include "shell/ui/Splash.h"
+#include "upload/SentMarks.h"
+#include "upload/SentRecord.h"
 #include "upload/UploadList.h"
 #include "upload/Uploadiface.h"
 
@@ -133,6 +135,13 @@ void TfrmMain::FormCreate() {
                                               pnlImageHolder);
     ThumbGrid->setAttachedIEFunctions(ieFunctions_.get());
     uploadList_ = std::make_unique<UploadList>(settings_, folders_);
+    sentRecord_ = std::make_unique<SentRecord>(SentRecord::pathIn(folders_));
+    sentRecord_->load();
+    sentMarks_ = std::make_unique<SentMarks>(*sentRecord_);
+    ThumbGrid->OnGetSentDate = [this](const QString& fileName) {
+        return sentMarks_ ? sentMarks_->sentAt(fileName) : QDateTime();
+    };
+    connect(sentMarks_.get(), &SentMarks::fileChanged, ThumbGrid, &TQCheckThumbGrid::RepaintFile);
     library_ = std::make_unique<LibraryController>(*this, *ThumbGrid, this);
     library_->showFolderName = [this](const QString& name) {
         lblfolder->setText(MinimizeString(lblfolder->fontMetrics(), lblfolder->width(), name));

@@ -298,7 +298,8 @@ void TfrmMain::btnUploadClick() {
                           folders_,
                           uploadLibrary(),
                           *this,
-                          QThread::idealThreadCount()};
+                          QThread::idealThreadCount(),
+                          sentRecord_.get()};
     lastUploadOutcome_ = palvo::btnUploadClick(context).outcome;
     Q_EMIT uploadCommandEnded(lastUploadOutcome_);
 }
@@ -364,6 +365,18 @@ void TfrmMain::uploadListEmptied() {
     }
     ThumbGrid->viewport()->update();
     doselectstatus();
+}
+
+void TfrmMain::uploadListChanged() {
+    // The upload view shows the list itself: its items changed.
+    if (!folderViewActive())
+        ThumbGrid->Reload(false, false, false);
+    ThumbGrid->viewport()->update();
+    doselectstatus();
+}
+
+void TfrmMain::sentRecordChanged() {
+    ThumbGrid->viewport()->update();
 }
 
 // ------------------------------------------------------------------ viewer host
