@@ -1,8 +1,10 @@
 /*
  * The C interface of the upload library "libQUpload.so".
  *
- * The program loads the library lazily with dlopen() and resolves the four
- * entry points below by name (see src/upload/Uploadiface.h). All texts are
+ * The program loads the library lazily with dlopen() and resolves the entry
+ * points below by name (see src/upload/Uploadiface.h): the four it needs,
+ * and UploadImagesToServerEx and SignInToServer when the library has them
+ * (a library without them still loads; see their comments). All texts are
  * UTF-8. Lists are NULL-terminated arrays of texts. A window handle is the
  * caller's QWidget* (or NULL); the library may use it as the parent of its
  * own dialogs and must not keep it after the call returns.
@@ -12,7 +14,8 @@
  * loops; a call made from inside one of them while CheckForUpdate,
  * PromptForProxySettings or UploadImagesToServer runs returns at once
  * (CheckForUpdate 0, UploadImagesToServer QUPLOAD_ERR_INTERNAL, the prompt
- * nothing). DownloadInternetFile shows no window and is never refused.
+ * nothing). DownloadInternetFile and SignInToServer show no window and are
+ * never refused.
  */
 #ifndef QUPLOAD_API_H
 #define QUPLOAD_API_H
@@ -90,6 +93,50 @@ QUPLOAD_EXPORT int16_t UploadImagesToServer(void* parentWindow, const char* prog
                                             const char* title, const char* const* files,
                                             int32_t reserved1, int32_t reserved2,
                                             const char* const* widths, const char* const* heights);
+
+/* Per-picture outcomes written by UploadImagesToServerEx, one per file. */
+#define QUPLOAD_FILE_NOT_SENT 0    /* not sent: cancelled or failed before it, or unreadable */
+#define QUPLOAD_FILE_STORED 1      /* the service stored it */
+#define QUPLOAD_FILE_ALREADY_HAD 2 /* the service had the same picture already */
+#define QUPLOAD_FILE_REFUSED 3     /* the service refused it */
+
+/* UploadImagesToServer with the same ten arguments, which also tells what
+ * became of each file: outcomes (NULL for none) has room for one value per
+ * file, in the order of the paths, and receives a QUPLOAD_FILE_* value for
+ * every one of them whatever the result (all QUPLOAD_FILE_NOT_SENT when the
+ * run never got to the files). The result is UploadImagesToServer's: the
+ * pictures stored and already had together when the run went through every
+ * file. UploadImagesToServer is this call without outcomes; a program that
+ * finds a library without this entry point falls back to it. */
+typedef int16_t (*QUploadUploadImagesToServerExFn)(void* parentWindow, const char* programName,
+                                                   const char* version, const char* operation,
+                                                   const char* title, const char* const* files,
+                                                   int32_t reserved1, int32_t reserved2,
+                                                   const char* const* widths,
+                                                   const char* const* heights, int32_t* outcomes);
+QUPLOAD_EXPORT int16_t UploadImagesToServerEx(void* parentWindow, const char* programName,
+                                              const char* version, const char* operation,
+                                              const char* title, const char* const* files,
+                                              int32_t reserved1, int32_t reserved2,
+                                              const char* const* widths, const char* const* heights,
+                                              int32_t* outcomes);
+
+/* Signs in without any window; stores the token as the window's sign-in does
+ * (the user's QUpload.json, readable by its owner only), for the service the
+ * configuration names. The password is sent to the service and never stored
+ * or logged. Returns:
+ *   1                          signed in; the token is stored
+ *   QUPLOAD_ERR_SIGN_IN        the service refused the user name and password,
+ *                              or refuses further tries for a while (too many
+ *                              wrong passwords); its reason goes to the log
+ *   QUPLOAD_ERR_NETWORK        the service could not be reached
+ *   QUPLOAD_ERR_SERVER         the service answered with an error
+ *   QUPLOAD_ERR_CONFIG         no usable service address
+ *   QUPLOAD_ERR_BAD_ARGUMENTS  an empty user name or password
+ *   QUPLOAD_ERR_INTERNAL       the token could not be stored, or anything else
+ * Nothing is shown: the caller tells the user. */
+typedef int16_t (*QUploadSignInToServerFn)(const char* user, const char* password);
+QUPLOAD_EXPORT int16_t SignInToServer(const char* user, const char* password);
 
 /* Fetches one http(s) address to the local target path. Non-zero only when the
  * whole file arrived; the target is then complete, never partial. */

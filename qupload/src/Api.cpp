@@ -91,16 +91,19 @@ void PromptForProxySettings(void* parentWindow) {
     });
 }
 
-int16_t UploadImagesToServer(void* parentWindow, const char* programName, const char* version,
-                             const char* operation, const char* title, const char* const* files,
-                             int32_t reserved1, int32_t reserved2, const char* const* widths,
-                             const char* const* heights) {
+int16_t UploadImagesToServerEx(void* parentWindow, const char* programName, const char* version,
+                               const char* operation, const char* title, const char* const* files,
+                               int32_t reserved1, int32_t reserved2, const char* const* widths,
+                               const char* const* heights, int32_t* outcomes) {
     (void)operation; // always "upload"
     (void)reserved1;
     (void)reserved2;
+    const int n = count(files);
+    // Every file has an outcome, whatever happens below.
+    for (int i = 0; outcomes && i < n; ++i)
+        outcomes[i] = QUPLOAD_FILE_NOT_SENT;
     return exclusive<int16_t>(QUPLOAD_ERR_INTERNAL, QUPLOAD_ERR_INTERNAL, [&]() -> int16_t {
         using namespace palvo::qupload;
-        const int n = count(files);
         if (n == 0)
             return QUPLOAD_ERR_NO_FILES;
         if (count(widths) != n || count(heights) != n)
@@ -117,8 +120,20 @@ int16_t UploadImagesToServer(void* parentWindow, const char* programName, const 
             args.widths << text(widths[i]).toInt();
             args.heights << text(heights[i]).toInt();
         }
-        return uploadImages(args);
+        QList<int> perFile;
+        const int16_t result = uploadImages(args, &perFile);
+        for (int i = 0; outcomes && i < n && i < perFile.size(); ++i)
+            outcomes[i] = perFile[i];
+        return result;
     });
+}
+
+int16_t UploadImagesToServer(void* parentWindow, const char* programName, const char* version,
+                             const char* operation, const char* title, const char* const* files,
+                             int32_t reserved1, int32_t reserved2, const char* const* widths,
+                             const char* const* heights) {
+    return UploadImagesToServerEx(parentWindow, programName, version, operation, title, files,
+                                  reserved1, reserved2, widths, heights, nullptr);
 }
 
 int32_t DownloadInternetFile(void* parentWindow, const char* address, const char* targetPath) {

@@ -46,7 +46,8 @@ class UploadRun {
 public:
     explicit UploadRun(const UploadArgs& args)
         : m_args(args), m_config(LibraryConfig::load()), m_base(m_config.serverBase()),
-          m_state(UserState::load()), m_client(m_config, m_state.proxy) {
+          m_state(UserState::load()), m_client(m_config, m_state.proxy),
+          m_outcomes(args.files.size(), QUPLOAD_FILE_NOT_SENT) {
         m_client.setRetryNotice([this](int attempt, int delayMs, const HttpResult& failure) {
             qCWarning(lcUpload).noquote() << "Will try again:" << m_base << technical(failure);
             if (m_dialog)
@@ -63,6 +64,8 @@ public:
     }
 
     std::int16_t run();
+    // What became of each file, in the order of the arguments.
+    const QList<int>& outcomes() const { return m_outcomes; }
 
 private:
     // kReady when signed in with a frame chosen, else the code to return.
@@ -100,6 +103,7 @@ private:
     qint64 m_doneBytes = 0;
     qint64 m_totalBytes = 0;
     int m_accepted = 0; // pictures the service took in this run
+    QList<int> m_outcomes;
 };
 
 TransferWatcher UploadRun::watcher(qint64 fileBytes) {
@@ -284,8 +288,13 @@ std::int16_t UploadRun::run() {
             continue;
         } else if (r.ok()) {
             ++accepted;
+            // The service answers a picture it stored before with "duplicate": true.
+            m_outcomes[i] = QJsonDocument::fromJson(r.body).object()["duplicate"].toBool()
+                                ? QUPLOAD_FILE_ALREADY_HAD
+                                : QUPLOAD_FILE_STORED;
         } else if (r.status >= 400 && r.status < 500) {
             refused << name + ": " + errorOf(r);
+            m_outcomes[i] = QUPLOAD_FILE_REFUSED;
         } else {
             failure = serverFailure(r);
         }
@@ -321,8 +330,12 @@ std::int16_t UploadRun::run() {
 
 } // namespace
 
-std::int16_t uploadImages(const UploadArgs& args) {
-    return UploadRun(args).run();
+std::int16_t uploadImages(const UploadArgs& args, QList<int>* outcomes) {
+    UploadRun run(args);
+    const std::int16_t result = run.run();
+    if (outcomes)
+        *outcomes = run.outcomes();
+    return result;
 }
 
 } // namespace palvo::qupload

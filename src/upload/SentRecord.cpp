@@ -342,4 +342,18 @@ SentEntry sentEntryFor(const QString& source, const QString& prepared, const QSt
     return e;
 }
 
+QList<SentEntry> acceptedEntries(const QStringList& sources, const QStringList& prepared,
+                                 const std::vector<UploadFileOutcome>& outcomes,
+                                 const QString& service) {
+    QList<SentEntry> accepted;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qsizetype n = std::min({sources.size(), prepared.size(), qsizetype(outcomes.size())});
+    for (qsizetype i = 0; i < n; ++i) {
+        const UploadFileOutcome outcome = outcomes[std::size_t(i)];
+        if (outcome == UploadFileOutcome::Stored || outcome == UploadFileOutcome::AlreadyHad)
+            accepted << sentEntryFor(sources.at(i), prepared.at(i), service, now);
+    }
+    return accepted;
+}
+
 } // namespace palvo

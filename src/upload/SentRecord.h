@@ -2,6 +2,7 @@
 
 #include "foundation/ProgramFolders.h"
 #include "library/ThumbnailMaker.h"
+#include "upload/Uploadiface.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -127,5 +128,13 @@ struct SentBefore {
 // hash as it is now, the prepared JPEG's hash, the service and the time.
 [[nodiscard]] SentEntry sentEntryFor(const QString& source, const QString& prepared,
                                      const QString& service, const QDateTime& when);
+
+// The entries for the pictures of one upload that are on the frame now
+// (Stored or AlreadyHad), sent now: sources, prepared files and outcomes
+// are parallel.
+[[nodiscard]] QList<SentEntry> acceptedEntries(const QStringList& sources,
+                                               const QStringList& prepared,
+                                               const std::vector<UploadFileOutcome>& outcomes,
+                                               const QString& service);
 
 } // namespace palvo

@@ -97,6 +97,21 @@ bool settleSentPictures(UploadContext& context, UploadRunResult& result) {
     }
 }
 
+// Adds the pictures the service accepted (stored, or it had them already)
+// to the sent record, while their prepared files still exist.
+void recordAccepted(UploadContext& context, const UploadRunResult& result) {
+    if (!context.sent)
+        return;
+    const QList<SentEntry> accepted =
+        acceptedEntries(result.sources, result.handed, result.outcomes,
+                        uploadServiceAddress(context.folders.programFolder));
+    if (accepted.isEmpty())
+        return;
+    context.host.setBusyCursor(true);
+    context.sent->addAndSave(accepted);
+    context.host.sentRecordChanged();
+}
+
 bool commandRunning = false;
 
 // The upload command from its start to its end: a second command meanwhile
@@ -131,6 +146,7 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
     UploadRunHost& host = context.host;
     UploadRunResult result;
     QStringList prepared;
+    QStringList sources;
     QStringList widths;
     QStringList heights;
     CancelRequested = false;
@@ -170,6 +186,7 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
             }
             if (file.ok()) {
                 prepared << file.path;
+                sources << entryPath(entries.at(i));
                 widths << QString::number(file.width);
                 heights << QString::number(file.height);
                 continue;
@@ -191,10 +208,13 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
     host.hideProgress();
 
     result.handed = prepared;
+    result.sources = sources;
+    // The prepared files stay until the run folder goes at the end of this function.
     result.libraryResult = context.library.UploadImagesToServer(
         host.windowHandle(), context.settings.programName(), FileVersionText(),
         QStringLiteral("upload"), QStringLiteral("Upload Images to Palvo"), prepared, 0, 0, widths,
-        heights);
+        heights, &result.outcomes);
+    recordAccepted(context, result);
     if (result.libraryResult > 0) {
         context.list.clear();
         // Saved at once, so a later crash can't bring back what was sent.

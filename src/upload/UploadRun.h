@@ -3,17 +3,18 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/ServiceConfig.h"
 #include "foundation/SettingsStore.h"
+#include "upload/Uploadiface.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace palvo {
 
 class SentRecord;
 class UploadList;
-class Uploadiface;
 
 // What the upload run asks of the main window. TfrmMain implements it; the
 // tests give a recording one.
@@ -80,7 +81,11 @@ struct UploadRunResult {
     UploadOutcome outcome = UploadOutcome::NotStarted;
     std::int16_t libraryResult = 0; // when the library was called
     QStringList handed;             // the prepared paths given to the library
-    QStringList skipped;            // pictures sent before that the user skipped
+    QStringList sources;            // the upload list's picture of each, parallel to handed
+    // What became of each handed file, parallel to handed (all NotSent when
+    // the library was not called or could not be loaded).
+    std::vector<UploadFileOutcome> outcomes;
+    QStringList skipped; // pictures sent before that the user skipped
 };
 
 // The buttons of the question about pictures sent before, in order.

@@ -30,6 +30,19 @@ private:
     std::vector<const char*> pointers_;
 };
 
+UploadFileOutcome outcomeOf(std::int32_t code) {
+    switch (code) {
+    case QUPLOAD_FILE_STORED:
+        return UploadFileOutcome::Stored;
+    case QUPLOAD_FILE_ALREADY_HAD:
+        return UploadFileOutcome::AlreadyHad;
+    case QUPLOAD_FILE_REFUSED:
+        return UploadFileOutcome::Refused;
+    default:
+        return UploadFileOutcome::NotSent;
+    }
+}
+
 } // namespace
 
 Uploadiface::Uploadiface(QString libraryPath) : path_(std::move(libraryPath)) {
@@ -49,6 +62,7 @@ void Uploadiface::release() {
     checkForUpdate_ = nullptr;
     promptForProxySettings_ = nullptr;
     uploadImagesToServer_ = nullptr;
+    uploadImagesToServerEx_ = nullptr;
     downloadInternetFile_ = nullptr;
 }
 
@@ -65,6 +79,8 @@ bool Uploadiface::load() {
             reinterpret_cast<QUploadUploadImagesToServerFn>(dlsym(handle, "UploadImagesToServer"));
         downloadInternetFile_ =
             reinterpret_cast<QUploadDownloadInternetFileFn>(dlsym(handle, "DownloadInternetFile"));
+        uploadImagesToServerEx_ = reinterpret_cast<QUploadUploadImagesToServerExFn>(
+            dlsym(handle, "UploadImagesToServerEx"));
         if (checkForUpdate_ && promptForProxySettings_ && uploadImagesToServer_ &&
             downloadInternetFile_) {
             handle_ = handle;
@@ -75,6 +91,7 @@ bool Uploadiface::load() {
     checkForUpdate_ = nullptr;
     promptForProxySettings_ = nullptr;
     uploadImagesToServer_ = nullptr;
+    uploadImagesToServerEx_ = nullptr;
     downloadInternetFile_ = nullptr;
     qMessageDlg(LoadStrFromRes(QStringLiteral("An error was encountered loading the DLL, %s."),
                                QLatin1String(QUPLOAD_LIBRARY_NAME)),
@@ -101,14 +118,33 @@ std::int16_t Uploadiface::UploadImagesToServer(void* window, const QString& prog
                                                const QString& title, const QStringList& files,
                                                int reserved1, int reserved2,
                                                const QStringList& widths,
-                                               const QStringList& heights) {
+                                               const QStringList& heights,
+                                               std::vector<UploadFileOutcome>* outcomes) {
+    if (outcomes)
+        outcomes->assign(files.size(), UploadFileOutcome::NotSent);
     if (!load())
         return kNotLoaded;
     const CStrings cFiles(files), cWidths(widths), cHeights(heights);
-    return uploadImagesToServer_(window, programName.toUtf8().constData(),
-                                 version.toUtf8().constData(), operation.toUtf8().constData(),
-                                 title.toUtf8().constData(), cFiles.data(), reserved1, reserved2,
-                                 cWidths.data(), cHeights.data());
+    const QByteArray program = programName.toUtf8(), fileVersion = version.toUtf8(),
+                     op = operation.toUtf8(), caption = title.toUtf8();
+    if (!uploadImagesToServerEx_) {
+        const std::int16_t result =
+            uploadImagesToServer_(window, program.constData(), fileVersion.constData(),
+                                  op.constData(), caption.constData(), cFiles.data(), reserved1,
+                                  reserved2, cWidths.data(), cHeights.data());
+        if (outcomes && result > 0)
+            outcomes->assign(files.size(), UploadFileOutcome::Stored);
+        return result;
+    }
+    std::vector<std::int32_t> codes(files.size(), QUPLOAD_FILE_NOT_SENT);
+    const std::int16_t result = uploadImagesToServerEx_(
+        window, program.constData(), fileVersion.constData(), op.constData(), caption.constData(),
+        cFiles.data(), reserved1, reserved2, cWidths.data(), cHeights.data(), codes.data());
+    if (outcomes) {
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            (*outcomes)[i] = outcomeOf(codes[i]);
+    }
+    return result;
 }
 
 bool Uploadiface::DownloadInternetFile(void* window, const QString& address,

@@ -162,3 +162,43 @@ TEST(UploadEndToEnd, PicturesTickedInTheWindowReachTheFrame) {
     EXPECT_TRUE(w.keyPreview());
     EXPECT_EQ(test::PreparedLeftovers(), QStringList());
 }
+
+// What the service made of each picture, as the run reports it: a picture the
+// frame got in an earlier run is already had, a new one is stored, one over
+// what the frame can show is refused.
+TEST(UploadEndToEnd, EachPictureTellsWhatTheServiceMadeOfIt) {
+    test::UploadFolders env;
+    test::LiveService service(env.dir.path(), env.path("QUpload.dat"), {},
+                              {"--frame-width", "400", "--frame-height", "400"});
+    ASSERT_TRUE(service.started());
+    const QString photos = env.path("photos");
+    ASSERT_TRUE(QDir().mkpath(photos));
+    ASSERT_TRUE(test::noiseImage(320, 240, 1).save(photos + "/old.png"));
+    ASSERT_TRUE(test::noiseImage(240, 320, 2).save(photos + "/new.png"));
+    // Prepared at 640 x 480 for the program's receiver: too large for this frame.
+    ASSERT_TRUE(test::writeJpeg(photos + "/large.jpg", test::noiseImage(1600, 1200, 3)));
+
+    test::UploadRunAgainstService run(env, {photos + "/old.png"});
+    test::ScriptedMessages messages(true);
+    const UploadRunResult first = UploadSelectionList(run.context);
+    ASSERT_EQ(first.outcome, UploadOutcome::Uploaded)
+        << first.libraryResult << run.driver.messages.join('|').toStdString();
+    EXPECT_EQ(first.sources, QStringList{photos + "/old.png"});
+    EXPECT_EQ(first.outcomes, std::vector{UploadFileOutcome::Stored});
+
+    const QStringList sources{photos + "/old.png", photos + "/new.png", photos + "/large.jpg"};
+    for (const QString& source : sources)
+        run.list.AddToUploadList(source);
+    run.driver.messages.clear();
+    const UploadRunResult second = UploadSelectionList(run.context);
+    EXPECT_EQ(second.libraryResult, 2);
+    ASSERT_EQ(second.handed.size(), 3);
+    EXPECT_EQ(second.sources, sources);
+    EXPECT_EQ(second.outcomes,
+              (std::vector{UploadFileOutcome::AlreadyHad, UploadFileOutcome::Stored,
+                           UploadFileOutcome::Refused}));
+    // The refusal was the service's, told by the library.
+    ASSERT_EQ(run.driver.messages.size(), 1);
+    EXPECT_TRUE(run.driver.messages.first().contains("large.jpg"));
+    EXPECT_EQ(service.framePictures().size(), 2);
+}

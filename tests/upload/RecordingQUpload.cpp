@@ -5,12 +5,18 @@
 // path size", -1 when missing) and the lines of the file named there
 // ("Listed line"). PALVO_RECORD_RESULT replaces its result, and
 // PALVO_RECORD_UPDATE_RESULT CheckForUpdate's (9 otherwise).
+// UploadImagesToServerEx records the same line and gives each file the
+// outcome named by the digits of PALVO_RECORD_OUTCOMES ("120": stored,
+// already had, not sent); without it every file is stored when the result
+// is > 0. Built with RECORDING_WITHOUT_EX it lacks that entry point, as an
+// older library does.
 #include "QUploadApi.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -48,11 +54,10 @@ QUPLOAD_EXPORT void PromptForProxySettings(void*) {
 }
 #endif
 
-QUPLOAD_EXPORT int16_t UploadImagesToServer(void*, const char* programName, const char* version,
-                                            const char* operation, const char* title,
-                                            const char* const* files, int32_t reserved1,
-                                            int32_t reserved2, const char* const* widths,
-                                            const char* const* heights) {
+namespace {
+int16_t upload(const char* programName, const char* version, const char* operation,
+               const char* title, const char* const* files, int32_t reserved1, int32_t reserved2,
+               const char* const* widths, const char* const* heights, int32_t* outcomes) {
     record(std::string("UploadImagesToServer ") + programName + ";" + version + ";" + operation +
            ";" + title + ";" + join(files) + ";" + std::to_string(reserved1) + ";" +
            std::to_string(reserved2) + ";" + join(widths) + ";" + join(heights));
@@ -76,10 +81,39 @@ QUPLOAD_EXPORT int16_t UploadImagesToServer(void*, const char* programName, cons
             std::fclose(f);
         }
     }
-    if (const char* forced = std::getenv("PALVO_RECORD_RESULT"))
-        return int16_t(std::atoi(forced));
-    return int16_t(n);
+    const int16_t result = std::getenv("PALVO_RECORD_RESULT")
+                               ? int16_t(std::atoi(std::getenv("PALVO_RECORD_RESULT")))
+                               : int16_t(n);
+    const char* given = std::getenv("PALVO_RECORD_OUTCOMES");
+    for (int i = 0; outcomes && i < n; ++i) {
+        if (given)
+            outcomes[i] = size_t(i) < std::strlen(given) ? given[i] - '0' : QUPLOAD_FILE_NOT_SENT;
+        else
+            outcomes[i] = result > 0 ? QUPLOAD_FILE_STORED : QUPLOAD_FILE_NOT_SENT;
+    }
+    return result;
 }
+} // namespace
+
+QUPLOAD_EXPORT int16_t UploadImagesToServer(void*, const char* programName, const char* version,
+                                            const char* operation, const char* title,
+                                            const char* const* files, int32_t reserved1,
+                                            int32_t reserved2, const char* const* widths,
+                                            const char* const* heights) {
+    return upload(programName, version, operation, title, files, reserved1, reserved2, widths,
+                  heights, nullptr);
+}
+
+#ifndef RECORDING_WITHOUT_EX
+QUPLOAD_EXPORT int16_t UploadImagesToServerEx(void*, const char* programName, const char* version,
+                                              const char* operation, const char* title,
+                                              const char* const* files, int32_t reserved1,
+                                              int32_t reserved2, const char* const* widths,
+                                              const char* const* heights, int32_t* outcomes) {
+    return upload(programName, version, operation, title, files, reserved1, reserved2, widths,
+                  heights, outcomes);
+}
+#endif
 
 QUPLOAD_EXPORT int32_t DownloadInternetFile(void*, const char* address, const char* target) {
     record(std::string("DownloadInternetFile ") + address + " " + target);
