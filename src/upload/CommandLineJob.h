@@ -7,9 +7,11 @@
 
 namespace palvo {
 
+class SentRecord;
+
 // The window-free form of the upload job, for people who automate:
 //   PSender --prepare FOLDER_OR_FILES... --out DIR [--jobs N]
-//   PSender --upload FOLDER_OR_FILES... [--jobs N]
+//   PSender --upload FOLDER_OR_FILES... [--jobs N] [--skip-sent]
 // Both prepare every picture exactly as the upload command does (the same
 // settings and service configuration), in parallel, and report one line per
 // picture in list order and a summary.
@@ -20,6 +22,7 @@ struct CommandLineRequest {
     QStringList inputs; // folders and files, as given
     QString outDir;     // --prepare only
     int jobs = 0;       // worker threads; 0: one per core
+    bool skipSent = false; // --upload only: leave out pictures sent before
     QString error;      // a usage error; empty when the request is sound
 };
 
@@ -41,6 +44,11 @@ struct JobInputs {
 // DIR, with "_2", "_3" … for a name already given to an earlier picture of
 // the same run.
 [[nodiscard]] QStringList preparedOutputNames(const QStringList& pictures, const QString& outDir);
+
+// --skip-sent: the pictures not in the sent record; each one left out is
+// named on err with the date it was sent.
+[[nodiscard]] QStringList skipSentPictures(const QStringList& pictures, const SentRecord& record,
+                                           std::FILE* err);
 
 // Runs the job (a QCoreApplication must exist). Lines for pictures go to
 // out, problems to err. Exit codes: 0 all went well, 1 a picture failed or
