@@ -316,17 +316,20 @@ bool TQCheckThumbGrid::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return ThumbGridView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const int index = itemAtPoint(help->pos());
-    const QDateTime sent = index >= 0 ? sentDateOf(FileNameAt(index)) : QDateTime();
-    if (sent.isValid())
-        QToolTip::showText(help->globalPos(), SentHint(sent), viewport(), ItemRect(index));
-    else
+    const QString hint = hintAt(help->pos());
+    if (hint.isEmpty())
         QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), hint, viewport(),
+                           ItemRect(itemAtPoint(help->pos())));
     return true;
 }
 
-QString TQCheckThumbGrid::SentHint(const QDateTime& sent) {
-    return QStringLiteral("Sent to the frame on %1").arg(sentDateText(sent));
+QString TQCheckThumbGrid::hintAt(QPoint position) const {
+    const int index = itemAtPoint(position);
+    const QDateTime sent = index >= 0 ? sentDateOf(FileNameAt(index)) : QDateTime();
+    return sent.isValid() ? QStringLiteral("Sent to the frame on %1").arg(sentDateText(sent))
+                          : QString();
 }
 
 void TQCheckThumbGrid::drawCheckBox(QPainter& painter, const QRect& cell, bool checked,

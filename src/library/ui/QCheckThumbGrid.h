@@ -57,8 +57,9 @@ public:
     std::function<QDateTime(const QString& fileName)> OnGetSentDate;
     // Repaints the visible cells of the file (its sent mark changed).
     void RepaintFile(const QString& fileName);
-    // The hint of a sent picture.
-    [[nodiscard]] static QString SentHint(const QDateTime& sent);
+    // The hint over a point of the viewport: when its picture was sent, or
+    // nothing.
+    [[nodiscard]] QString hintAt(QPoint position) const;
 
     // --- items, ticks, selection
     void Reload(bool resetPosition, bool simulateClick, bool untickAll);
