@@ -1,12 +1,16 @@
 #include "upload/SentMarks.h"
 
-#include "upload/SentRecord.h"
-
 namespace palvo {
 
-SentMarks::SentMarks(const SentRecord& record, QObject* parent)
-    : QObject(parent), record_(record) {
+SentMarks::SentMarks(const QString& recordFile, QObject* parent)
+    : QObject(parent), record_(recordFile), reading_(std::make_unique<SentRecord>(recordFile)) {
     worker_.setMaxThreadCount(1);
+    // The destructor waits for the worker, so the marks outlive its tasks;
+    // an answer posted after them is dropped with them.
+    worker_.start([this] {
+        reading_->load();
+        QMetaObject::invokeMethod(this, [this] { adoptRecord(); }, Qt::QueuedConnection);
+    });
 }
 
 SentMarks::~SentMarks() {
@@ -14,9 +18,25 @@ SentMarks::~SentMarks() {
     worker_.waitForDone();
 }
 
+void SentMarks::adoptRecord() {
+    if (read_)
+        return;
+    worker_.waitForDone();
+    record_ = std::move(*reading_);
+    reading_.reset();
+    read_ = true;
+    forget();
+    Q_EMIT fileChanged(QString());
+}
+
+SentRecord& SentMarks::record() {
+    adoptRecord();
+    return record_;
+}
+
 void SentMarks::forget() {
     known_.clear();
-    worker_.clear();
+    generation_ = record_.generation();
 }
 
 void SentMarks::waitForWorker() {
@@ -24,10 +44,10 @@ void SentMarks::waitForWorker() {
 }
 
 QDateTime SentMarks::sentAt(const QString& path) {
-    if (generation_ != record_.generation()) {
+    if (!read_)
+        return {};
+    if (generation_ != record_.generation())
         forget();
-        generation_ = record_.generation();
-    }
     const FileStamp stamp = fileStampOf(path);
     const auto it = known_.constFind(path);
     if (it != known_.constEnd() && it->stamp == stamp)
@@ -39,8 +59,6 @@ QDateTime SentMarks::sentAt(const QString& path) {
     } else if (stamp.size >= 0 && record_.hasSize(stamp.size)) {
         known.hashing = true;
         const std::uint64_t generation = generation_;
-        // The destructor waits for the worker, so the marks outlive the
-        // task; an answer arriving after them is dropped with them.
         worker_.start([this, path, generation] {
             const QByteArray hash = FileContentHash(path);
             QMetaObject::invokeMethod(

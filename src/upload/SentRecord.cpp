@@ -198,16 +198,22 @@ bool SentRecord::load() {
         if (int(entries_.size()) > limit_)
             entries_.erase(entries_.begin(), entries_.end() - limit_);
     }
+    fileStamp_ = fileStampOf(path_);
     reindex();
     return sound;
 }
 
-bool SentRecord::save() const {
-    return WriteFileAtomically(path_, encode(entries_));
+bool SentRecord::save() {
+    if (!WriteFileAtomically(path_, encode(entries_)))
+        return false;
+    fileStamp_ = fileStampOf(path_);
+    return true;
 }
 
 bool SentRecord::addAndSave(const QList<SentEntry>& sent) {
-    load();
+    // Read again only when another process has written the file since.
+    if (fileStampOf(path_) != fileStamp_ || fileStamp_.size < 0)
+        load();
     add(sent);
     return save();
 }

@@ -61,9 +61,10 @@ public:
     // none); false when the file was missing, foreign or damaged.
     bool load();
     // Writes the record over the file atomically.
-    bool save() const;
-    // Reads the file afresh, adds the pictures and saves: what another
-    // process added meanwhile is kept.
+    bool save();
+    // Adds the pictures and saves, reading the file again first when it has
+    // changed since this record last read or wrote it: what another process
+    // added meanwhile is kept.
     bool addAndSave(const QList<SentEntry>& sent);
 
     // Adds pictures, newest last. An earlier entry of the same path and
@@ -104,6 +105,7 @@ private:
     QHash<QByteArray, int> byHash_;
     QHash<std::int64_t, int> sizes_;
     std::uint64_t generation_ = 0;
+    FileStamp fileStamp_; // of the file as last read or written
 };
 
 // The pictures of a list that were sent before (by SentRecord::lookup), in

@@ -222,7 +222,10 @@ TEST(UploadEndToEnd, PicturesTickedInTheWindowReachTheFrame) {
     std::unique_ptr<TfrmMain> again = test::StartMainWindow(options);
     ASSERT_TRUE(again);
     ASSERT_TRUE(QTest::qWaitFor([&] { return again->ThumbGrid->ItemCount() == 3; }, 20000));
-    EXPECT_EQ(SentMarksShown(*again->ThumbGrid), (QList<bool>{true, false, true}));
+    // The record is read on a worker; the marks follow.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return SentMarksShown(*again->ThumbGrid) == QList<bool>{true, false, true}; },
+        20000));
     EXPECT_EQ(HintAt(*again->ThumbGrid, 2), hint);
 }
 

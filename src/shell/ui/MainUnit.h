@@ -112,7 +112,7 @@ public:
     // The upload list, the folder navigation (current folder, listing, recent
     // folders) and the grid's controller.
     [[nodiscard]] UploadList& uploadList() { return *uploadList_; }
-    [[nodiscard]] SentRecord& sentRecord() { return *sentRecord_; }
+    [[nodiscard]] SentRecord& sentRecord();
     [[nodiscard]] FolderNavigation& navigation() { return library_->folders(); }
     [[nodiscard]] LibraryController& library() { return *library_; }
 
@@ -691,7 +691,6 @@ private:
     std::unique_ptr<ProgressDisplay> progress_;
     std::unique_ptr<TIEFunctions> ieFunctions_;
     std::unique_ptr<UploadList> uploadList_;
-    std::unique_ptr<SentRecord> sentRecord_;
     std::unique_ptr<SentMarks> sentMarks_;
     std::unique_ptr<LibraryController> library_;
     std::unique_ptr<PictureViewer> viewer_;

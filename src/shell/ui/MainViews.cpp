@@ -14,6 +14,7 @@
 #include "shell/HelpLinks.h"
 #include "shell/ui/MainMessages.h"
 #include "shell/ui/ProgressDisplay.h"
+#include "upload/SentMarks.h"
 #include "upload/UploadList.h"
 #include "upload/Uploadiface.h"
 
@@ -299,7 +300,7 @@ void TfrmMain::btnUploadClick() {
                           uploadLibrary(),
                           *this,
                           QThread::idealThreadCount(),
-                          sentRecord_.get()};
+                          &sentRecord()};
     lastUploadOutcome_ = palvo::btnUploadClick(context).outcome;
     Q_EMIT uploadCommandEnded(lastUploadOutcome_);
 }
@@ -373,6 +374,10 @@ void TfrmMain::uploadListChanged() {
         ThumbGrid->Reload(false, false, false);
     ThumbGrid->viewport()->update();
     doselectstatus();
+}
+
+SentRecord& TfrmMain::sentRecord() {
+    return sentMarks_->record();
 }
 
 void TfrmMain::sentRecordChanged() {
