@@ -18,6 +18,44 @@ using namespace palvo;
 
 namespace {
 
+// What a run of the real program's command line printed and returned.
+struct CommandLineRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs PSender as cron would: the remembered sign-in, no display.
+CommandLineRun RunPSender(const QStringList& arguments) {
+    QProcess p;
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.remove("DISPLAY");
+    pe.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(pe);
+    p.start(QString(PALVO_PROGRAM_DIR) + "/PSender", arguments);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// A window run signs in once, as the user does before using the command line.
+void SignInThroughAWindowRun(test::UploadFolders& env) {
+    const QString first = env.path("first/small.jpg");
+    ASSERT_TRUE(test::writeJpeg(first, test::noiseImage(300, 200, 1)));
+    test::UploadRunAgainstService run(env, {first});
+    test::ScriptedMessages messages(true);
+    ASSERT_EQ(UploadSelectionList(run.context).outcome, UploadOutcome::Uploaded);
+}
+
+// The names of the frame's pictures, in the order received.
+QStringList FrameNames(const test::LiveService& service) {
+    QStringList names;
+    for (const auto& picture : service.framePictures())
+        names << picture.name;
+    return names;
+}
+
 TEST(UploadWithTheService, WindowRunAndCommandLineBothReachTheFrame) {
     test::UploadFolders env;
     test::LiveService service(env.dir.path(), env.path("QUpload.dat"));
@@ -49,16 +87,9 @@ TEST(UploadWithTheService, WindowRunAndCommandLineBothReachTheFrame) {
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(test::putFile(folder + QString("/IMG_%1.JPG").arg(i),
                                   test::cameraLikeJpeg(3000, 2000, quint64(10 + i))));
-    QProcess p;
-    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-    pe.remove("DISPLAY");
-    pe.insert("QT_QPA_PLATFORM", "xcb");
-    p.setProcessEnvironment(pe);
-    p.start(QString(PALVO_PROGRAM_DIR) + "/PSender", {"--upload", folder});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
-    EXPECT_TRUE(out.contains("Uploaded 3 pictures")) << out.toStdString();
+    const CommandLineRun r = RunPSender({"--upload", folder});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Uploaded 3 pictures")) << r.out.toStdString();
 
     const auto pictures = service.framePictures();
     ASSERT_EQ(pictures.size(), 5);
@@ -83,14 +114,7 @@ TEST(UploadWithTheService, CommandLineReportsPicturesTheServiceRefused) {
     test::LiveService service(env.dir.path(), env.path("QUpload.dat"), {},
                               {"--frame-width", "320", "--frame-height", "240"});
     ASSERT_TRUE(service.started());
-    // A window run signs in once, as the user does before using the command line.
-    const QString first = env.path("first/small.jpg");
-    ASSERT_TRUE(test::writeJpeg(first, test::noiseImage(300, 200, 1)));
-    test::UploadRunAgainstService run(env, {first});
-    {
-        test::ScriptedMessages messages(true);
-        ASSERT_EQ(UploadSelectionList(run.context).outcome, UploadOutcome::Uploaded);
-    }
+    ASSERT_NO_FATAL_FAILURE(SignInThroughAWindowRun(env));
 
     const QString folder = env.path("cron");
     for (int i = 0; i < 10; ++i) {
@@ -98,16 +122,10 @@ TEST(UploadWithTheService, CommandLineReportsPicturesTheServiceRefused) {
         ASSERT_TRUE(test::writeJpeg(folder + QString("/IMG_%1.jpg").arg(i),
                                     test::noiseImage(size.width(), size.height(), quint32(i + 2))));
     }
-    QProcess p;
-    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-    pe.remove("DISPLAY");
-    pe.insert("QT_QPA_PLATFORM", "xcb");
-    p.setProcessEnvironment(pe);
-    p.start(QString(PALVO_PROGRAM_DIR) + "/PSender", {"--upload", folder, "--jobs", "1"});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), 1) << out.toStdString() << err.toStdString();
+    const CommandLineRun r = RunPSender({"--upload", folder, "--jobs", "1"});
+    const QString& out = r.out;
+    const QString& err = r.err;
+    EXPECT_EQ(r.exitCode, 1) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("Prepared 10 of 10 pictures (0 failed)") &&
                 out.contains(" with 1 thread\n"))
         << out.toStdString();
@@ -209,10 +227,7 @@ TEST(UploadWithTheService, SentPicturesAreRecordedAndTheQuestionSkipsThem) {
         EXPECT_EQ(messages.choiceButtons.front().first(), "Send Again");
         EXPECT_EQ(messages.choiceButtons.front().last(), "Cancel");
         EXPECT_EQ(run.list.entries(), step.listAfter);
-        QStringList names;
-        for (const auto& picture : service.framePictures())
-            names << picture.name;
-        EXPECT_EQ(names, step.onTheFrame);
+        EXPECT_EQ(FrameNames(service), step.onTheFrame);
     }
     // a, b, c, d: b sent again is one entry, the newest.
     SentRecord after(record.filePath());
@@ -230,14 +245,7 @@ TEST(UploadWithTheService, CommandLineSkipSentLeavesOutPicturesSentBefore) {
     test::UploadFolders env;
     test::LiveService service(env.dir.path(), env.path("QUpload.dat"));
     ASSERT_TRUE(service.started());
-    // A window run signs in once, as the user does before using the command line.
-    const QString first = env.path("first/small.jpg");
-    ASSERT_TRUE(test::writeJpeg(first, test::noiseImage(300, 200, 1)));
-    test::UploadRunAgainstService run(env, {first});
-    {
-        test::ScriptedMessages messages(true);
-        ASSERT_EQ(UploadSelectionList(run.context).outcome, UploadOutcome::Uploaded);
-    }
+    ASSERT_NO_FATAL_FAILURE(SignInThroughAWindowRun(env));
 
     const QString folder = env.path("cron");
     auto put = [&](int i) {
@@ -245,33 +253,12 @@ TEST(UploadWithTheService, CommandLineSkipSentLeavesOutPicturesSentBefore) {
                                test::noiseImage(500, 400, quint32(20 + i)));
     };
     ASSERT_TRUE(put(0) && put(1));
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
-    auto psender = [](const QStringList& arguments) {
-        QProcess p;
-        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-        pe.remove("DISPLAY");
-        p.setProcessEnvironment(pe);
-        p.start(QString(PALVO_PROGRAM_DIR) + "/PSender", arguments);
-        p.waitForFinished(120000);
-        return Result{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                      QString::fromLocal8Bit(p.readAllStandardError())};
-    };
-    auto frameNames = [&] {
-        QStringList names;
-        for (const auto& picture : service.framePictures())
-            names << picture.name;
-        return names;
-    };
 
     // Nothing was sent from here before: --skip-sent sends both.
-    Result r = psender({"--upload", "--skip-sent", folder});
+    CommandLineRun r = RunPSender({"--upload", "--skip-sent", folder});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("skipped")) << r.err.toStdString();
-    EXPECT_EQ(frameNames(), (QStringList{"small.jpg", "IMG_0.jpg", "IMG_1.jpg"}));
+    EXPECT_EQ(FrameNames(service), (QStringList{"small.jpg", "IMG_0.jpg", "IMG_1.jpg"}));
     // The record of the data folder the window uses has both.
     SentRecord record(SentRecord::pathIn(ResolveProgramFolders()));
     ASSERT_TRUE(record.load());
@@ -284,25 +271,25 @@ TEST(UploadWithTheService, CommandLineSkipSentLeavesOutPicturesSentBefore) {
     // One new picture, one renamed: only the new one goes.
     ASSERT_TRUE(put(2));
     ASSERT_TRUE(QFile::rename(folder + "/IMG_1.jpg", folder + "/renamed.jpg"));
-    r = psender({"--upload", folder, "--skip-sent"});
+    r = RunPSender({"--upload", folder, "--skip-sent"});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith("skipped, sent on " + date0 + ": " + folder + "/IMG_0.jpg\n" +
                                  "skipped, sent on " + date1 + ": " + folder + "/renamed.jpg\n"))
         << r.err.toStdString();
     EXPECT_EQ(r.err.count("skipped"), 2);
     EXPECT_TRUE(r.out.contains("Uploaded 1 picture")) << r.out.toStdString();
-    EXPECT_EQ(frameNames(), (QStringList{"small.jpg", "IMG_0.jpg", "IMG_1.jpg", "IMG_2.jpg"}));
+    EXPECT_EQ(FrameNames(service), (QStringList{"small.jpg", "IMG_0.jpg", "IMG_1.jpg", "IMG_2.jpg"}));
 
     // Everything sent before: nothing to do, and that is no failure.
-    r = psender({"--upload", "--skip-sent", folder});
+    r = RunPSender({"--upload", "--skip-sent", folder});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_EQ(r.err.count("skipped, sent on "), 3) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Nothing to upload: every picture was sent before."))
         << r.out.toStdString();
-    EXPECT_EQ(frameNames().size(), 4);
+    EXPECT_EQ(FrameNames(service).size(), 4);
 
     // Without it, every picture goes to the library, as it always did.
-    r = psender({"--upload", folder});
+    r = RunPSender({"--upload", folder});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Uploaded 3 pictures")) << r.out.toStdString();
     EXPECT_FALSE(r.err.contains("skipped")) << r.err.toStdString();
