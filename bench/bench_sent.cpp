@@ -7,6 +7,7 @@
 //    50 under other names (renamed, so found by their content on a worker).
 //   QT_QPA_PLATFORM=offscreen bench_sent [--no-record]
 #include "bench_photos.h"
+#include "bench_window.h"
 
 #include "library/ui/QCheckThumbGrid.h"
 #include "shell/MainWindowFixture.h"
@@ -20,7 +21,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,27 +44,6 @@ double medianMs(int runs, const std::function<void()>& work) {
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-// The longest gap between ticks of a 1 ms timer while the work runs (it
-// runs the event loop itself until its condition holds).
-qint64 longestStall(const std::function<void()>& work) {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    ticker.start();
-    (void)QTest::qWaitFor([&] { return last > 0; }, 1000);
-    last = clock.elapsed();
-    work();
-    return std::max(longest, clock.elapsed() - last);
 }
 
 // 100,000 entries: the folder's first 150 pictures as they are, the next 50
@@ -99,16 +78,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    for (const auto& [name, sub] :
-         {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
-          std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"},
-          std::pair{"XDG_RUNTIME_DIR", "/run"}}) {
-        const QString path = home.path() + QLatin1String(sub);
-        QDir().mkpath(path);
-        qputenv(name, QFile::encodeName(path));
-    }
-    QFile::setPermissions(home.path() + "/run",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    bench::useScratchHome(home.path());
     QApplication app(argc, argv);
 
     // Hashing a camera photo.
@@ -161,7 +131,7 @@ int main(int argc, char** argv) {
     // The window on the folder.
     TfrmMain* window = nullptr;
     std::unique_ptr<TfrmMain> w;
-    const qint64 startStall = longestStall([&] {
+    const qint64 startStall = bench::longestStall([&] {
         w = std::make_unique<TfrmMain>(options);
         window = w.get();
         QSignalSpy finished(window, &TfrmMain::setupFinished);
@@ -169,16 +139,16 @@ int main(int argc, char** argv) {
         window->show();
         (void)finished.wait(20000);
         (void)test::WaitUntilIdle(*window, 60000);
-    });
+    }).longestMs;
     TQCheckThumbGrid& grid = *window->ThumbGrid;
-    const qint64 scrollStall = longestStall([&] {
+    const qint64 scrollStall = bench::longestStall([&] {
         QScrollBar* bar = grid.verticalScrollBar();
         while (bar->value() < bar->maximum()) {
             bar->setValue(bar->value() + bar->pageStep());
             (void)QTest::qWaitFor([] { return false; }, 20);
         }
         (void)test::WaitUntilIdle(*window, 60000);
-    });
+    }).longestMs;
     int marked = 0;
     (void)QTest::qWaitFor(
         [&] {
