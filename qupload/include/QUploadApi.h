@@ -128,7 +128,7 @@ QUPLOAD_EXPORT int16_t UploadImagesToServerEx(void* parentWindow, const char* pr
  *   1                          signed in; the token is stored
  *   QUPLOAD_ERR_SIGN_IN        the service refused the user name and password,
  *                              or refuses further tries for a while (too many
- *                              wrong passwords); its reason goes to the log
+ *                              wrong passwords); nothing is stored then
  *   QUPLOAD_ERR_NETWORK        the service could not be reached
  *   QUPLOAD_ERR_SERVER         the service answered with an error
  *   QUPLOAD_ERR_CONFIG         no usable service address

@@ -4,6 +4,7 @@
 
 #include "Download.h"
 #include "Policy.h"
+#include "SignIn.h"
 #include "Update.h"
 #include "Upload.h"
 #include "UserState.h"
@@ -134,6 +135,12 @@ int16_t UploadImagesToServer(void* parentWindow, const char* programName, const 
                              const char* const* heights) {
     return UploadImagesToServerEx(parentWindow, programName, version, operation, title, files,
                                   reserved1, reserved2, widths, heights, nullptr);
+}
+
+int16_t SignInToServer(const char* user, const char* password) {
+    return guarded<int16_t>(QUPLOAD_ERR_INTERNAL, [&] {
+        return palvo::qupload::signInToServer(text(user), text(password));
+    });
 }
 
 int32_t DownloadInternetFile(void* parentWindow, const char* address, const char* targetPath) {

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Http.h"
+#include "SignIn.h"
 #include "UserState.h"
 #include "ui/Messages.h"
 #include "ui/SignInDialog.h"
@@ -191,27 +192,21 @@ int UploadRun::signIn() {
         }
         if (m_dialog)
             m_dialog->setStatus("Signing in to the Palvo service...");
-        HttpRequest req;
-        req.url = m_base + "/api/signin";
-        req.post = true;
-        req.form = {{"user", user.toUtf8()}, {"password", password.toUtf8()}};
-        const HttpResult r = m_client.performWithRetries(req, watcher(0));
+        const SignInReply reply = requestToken(m_client, m_base, user, password, watcher(0));
+        const HttpResult& r = reply.http;
         if (r.cancelled)
             return QUPLOAD_ERR_CANCELLED;
         if (!r.delivered())
             return networkFailure(r);
-        if (r.status == 401 || r.status == 403) {
+        if (reply.refused()) {
             problem = errorOf(r);
             m_state.user = user;
             continue;
         }
-        const QString token = QJsonDocument::fromJson(r.body).object()["token"].toString();
-        if (!r.ok() || token.isEmpty())
+        if (reply.token.isEmpty())
             return serverFailure(r);
-        m_state.server = m_base;
-        m_state.user = user;
-        m_state.token = token;
-        m_state.save(); // when it fails, the user signs in again next time
+        // When saving fails, the user signs in again next time.
+        storeToken(m_state, m_base, user, reply.token);
         return readAccount(false);
     }
     tell(MessageKind::Error, "Signing in to the Palvo service failed: " + problem);
@@ -321,10 +316,17 @@ std::int16_t UploadRun::run() {
     }
     if (accepted == 0)
         return unreadable == refused.size() ? QUPLOAD_ERR_NO_FILES : QUPLOAD_ERR_REJECTED;
-    if (refused.isEmpty())
-        tell(MessageKind::Information, QString("%1 %2 sent to your Palvo frame.")
-                                           .arg(pictures(accepted))
-                                           .arg(accepted == 1 ? "was" : "were"));
+    if (refused.isEmpty()) {
+        QString text = QString("%1 %2 sent to your Palvo frame.")
+                           .arg(pictures(accepted))
+                           .arg(accepted == 1 ? "was" : "were");
+        const int had = int(m_outcomes.count(QUPLOAD_FILE_ALREADY_HAD));
+        if (had > 0)
+            text += " The frame already had " + (had < accepted  ? QString("%1 of them.").arg(had)
+                                                 : accepted == 1 ? QString("it.")
+                                                                 : QString("all of them."));
+        tell(MessageKind::Information, text);
+    }
     return std::int16_t(std::min(accepted, 32767));
 }
 

@@ -23,11 +23,17 @@
 #include <QImageReader>
 #include <QSet>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace palvo {
 
@@ -36,10 +42,20 @@ namespace {
 const char* const kUsage =
     "Usage: PSender --prepare FOLDER_OR_FILES... --out DIR [--jobs N]\n"
     "       PSender --upload FOLDER_OR_FILES... [--jobs N] [--skip-sent]\n"
+    "       PSender --sign-in [--user NAME]\n"
     "Prepares receiver-ready JPEGs of the pictures (a folder gives its pictures,\n"
     "sorted by name) with the program's settings and service configuration;\n"
     "--prepare writes them into DIR, --upload hands them to the upload library.\n"
-    "--skip-sent leaves out the pictures the frame was sent before.\n";
+    "--skip-sent leaves out the pictures the frame was sent before.\n"
+    "--sign-in signs in to the Palvo service once and keeps the sign-in for\n"
+    "--upload, as the window's sign-in does. On a terminal it asks for the user\n"
+    "name (unless --user gives it) and the password, which is not shown. From a\n"
+    "pipe or a file it reads standard input, one value a line: the password\n"
+    "alone when --user gives the name, else the user name, then the password:\n"
+    "  PSender --sign-in --user demo < password-file\n"
+    "  printf '%s\\n%s\\n' demo \"$PASSWORD\" | PSender --sign-in\n"
+    "Exit codes: 0 done, 1 a picture, the upload or the sign-in failed,\n"
+    "2 a usage error or nothing to work on.\n";
 
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -72,17 +88,294 @@ bool loadConfiguration(Settings& settings, ServiceConfig& config, std::FILE* err
     return true;
 }
 
+// --- --sign-in -----------------------------------------------------------
+
+CommandLineRequest parseSignIn(const QStringList& arguments) {
+    CommandLineRequest r;
+    r.mode = CommandLineRequest::Mode::SignIn;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == u"--help") {
+            r.mode = CommandLineRequest::Mode::Help;
+            return r;
+        }
+        if (a == u"--user" || a.startsWith(QLatin1String("--user="))) {
+            if (a.contains(u'=')) {
+                r.user = a.mid(a.indexOf(u'=') + 1);
+            } else if (i + 1 < arguments.size()) {
+                r.user = arguments.at(++i);
+            } else {
+                r.error = QStringLiteral("--user needs a value");
+                return r;
+            }
+            if (r.user.isEmpty()) {
+                r.error = QStringLiteral("--user needs a name");
+                return r;
+            }
+            continue;
+        }
+        r.error = a.startsWith(QLatin1String("--"))
+                      ? QStringLiteral("Unknown option %1").arg(a)
+                      : QStringLiteral("--sign-in takes no folders or pictures");
+        return r;
+    }
+    return r;
+}
+
+// The longest user name or password line read; a longer one is refused.
+constexpr qsizetype kMaxCredentialBytes = 1024;
+
+enum class LineRead { Line, End, TooLong };
+
+// One line from fd, read a byte at a time so that nothing after it is
+// taken from the input, without its "\n" or "\r\n". The buffer is reserved
+// once, so the password's bytes are never copied into memory left behind.
+LineRead readLine(int fd, QByteArray& line) {
+    line.clear();
+    line.reserve(kMaxCredentialBytes + 1);
+    bool any = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return any ? LineRead::Line : LineRead::End;
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() > kMaxCredentialBytes)
+            return LineRead::TooLong;
+        line.append(c);
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return LineRead::Line;
+}
+
+// Echo off on a terminal for its lifetime; a signal meanwhile (Ctrl+C, a
+// hang-up) puts the terminal back before the program ends.
+class HiddenInput {
+public:
+    explicit HiddenInput(int fd) {
+        if (::tcgetattr(fd, &saved_) != 0)
+            return;
+        termios hidden = saved_;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        hidden.c_lflag |= ECHONL; // the Enter still moves to the next line
+        fd_ = fd;
+        active_ = 1;
+        struct sigaction action {};
+        action.sa_handler = restoreAndDie;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < kSignalCount; ++i)
+            ::sigaction(kSignals[i], &action, &previous_[i]);
+        ::tcsetattr(fd, TCSAFLUSH, &hidden);
+    }
+    ~HiddenInput() {
+        if (!active_)
+            return;
+        ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+        active_ = 0;
+        for (int i = 0; i < kSignalCount; ++i)
+            ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    HiddenInput(const HiddenInput&) = delete;
+    HiddenInput& operator=(const HiddenInput&) = delete;
+
+private:
+    static void restoreAndDie(int signal) {
+        if (active_)
+            ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    static constexpr int kSignalCount = 4;
+    static constexpr int kSignals[kSignalCount] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    static inline int fd_ = -1;
+    static inline termios saved_{};
+    static inline volatile std::sig_atomic_t active_ = 0;
+    struct sigaction previous_[kSignalCount] {};
+};
+
+struct SignInCredentials {
+    QString user;
+    QByteArray password; // UTF-8
+    QString error;       // a usage error; empty when both are there
+    SignInCredentials() = default;
+    SignInCredentials(const SignInCredentials&) = delete;
+    SignInCredentials& operator=(const SignInCredentials&) = delete;
+    ~SignInCredentials() { password.fill('\0'); }
+};
+
+// Why a user name or password line can't be used: too long, or missing or empty.
+QString lineProblem(LineRead read, const char* what, bool terminal) {
+    if (read == LineRead::TooLong)
+        return QStringLiteral("The %1 is longer than %2 bytes")
+            .arg(QLatin1String(what))
+            .arg(kMaxCredentialBytes);
+    return terminal ? QStringLiteral("No %1 given").arg(QLatin1String(what))
+                    : QStringLiteral("No %1 on standard input").arg(QLatin1String(what));
+}
+
+// The rule of --help: on a terminal, asks for what --user did not give;
+// otherwise standard input holds the password alone (with --user) or the
+// user name and then the password, one a line.
+void readSignInCredentials(const QString& givenUser, SignInCredentials& c) {
+    c.user = givenUser;
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    int fd = STDIN_FILENO;
+    int ownFd = -1;
+    if (terminal) {
+        ownFd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (ownFd >= 0)
+            fd = ownFd;
+    }
+    const auto prompt = [&](const char* text) {
+        if (terminal) {
+            [[maybe_unused]] const ssize_t written = ::write(fd, text, std::strlen(text));
+        }
+    };
+    QByteArray line;
+    if (c.user.isEmpty()) {
+        prompt("Palvo user name: ");
+        const LineRead read = readLine(fd, line);
+        c.user = QString::fromUtf8(line).trimmed();
+        if (read != LineRead::Line || c.user.isEmpty())
+            c.error = lineProblem(read, "user name", terminal);
+    }
+    if (c.error.isEmpty()) {
+        LineRead read;
+        {
+            // Echo goes off before the prompt shows, so nothing typed after it is seen.
+            std::optional<HiddenInput> hidden;
+            if (terminal)
+                hidden.emplace(fd);
+            prompt("Palvo password: ");
+            read = readLine(fd, c.password);
+        }
+        if (read != LineRead::Line || c.password.isEmpty())
+            c.error = lineProblem(read, "password", terminal);
+    }
+    line.fill('\0');
+    if (ownFd >= 0)
+        ::close(ownFd);
+}
+
+// What a failed SignInToServer means for the user.
+QString signInFailure(std::int16_t result, const QString& user) {
+    QString text;
+    switch (result) {
+    case QUPLOAD_ERR_SIGN_IN:
+        text = QStringLiteral("The Palvo service did not sign in %1: wrong user name or "
+                              "password, or too many tries just now; wait a minute before "
+                              "trying again")
+                   .arg(user);
+        break;
+    case QUPLOAD_ERR_NETWORK:
+        text = QStringLiteral("The Palvo service could not be reached: check the Internet "
+                              "connection and the proxy settings");
+        break;
+    case QUPLOAD_ERR_SERVER:
+        text = QStringLiteral("The Palvo service answered with an error: try again later");
+        break;
+    case QUPLOAD_ERR_CONFIG:
+        text = QStringLiteral("No Palvo service is configured: the [Service] section of "
+                              "QUpload.dat needs a SERVER address");
+        break;
+    case Uploadiface::kNotLoaded:
+        text = QStringLiteral("The upload library cannot sign in without a window");
+        break;
+    default:
+        text = QStringLiteral("Signing in did not succeed; the sign-in could not be kept");
+        break;
+    }
+    return text + QStringLiteral(" (upload library result %1)").arg(result);
+}
+
+int runSignIn(const CommandLineRequest& request, std::FILE* out, std::FILE* err) {
+    SignInCredentials credentials;
+    readSignInCredentials(request.user, credentials);
+    if (!credentials.error.isEmpty()) {
+        print(err, credentials.error);
+        return 2;
+    }
+    std::int16_t result = 0;
+    {
+        Uploadiface library;
+        result = library.SignInToServer(credentials.user.toUtf8(), credentials.password);
+    }
+    if (result != 1) {
+        print(err, signInFailure(result, credentials.user));
+        return 1;
+    }
+    print(out, QStringLiteral("Signed in to the Palvo service as %1; PSender --upload uses "
+                              "this sign-in from now on")
+                   .arg(credentials.user));
+    return 0;
+}
+
+// --- the end of --upload ------------------------------------------------------
+
+// The lines after the library returned, from its result and what became of
+// each picture; the exit code. failedBefore: pictures that failed earlier.
+int reportUpload(std::int16_t result, const QStringList& sources,
+                 const std::vector<UploadFileOutcome>& outcomes, int failedBefore, std::FILE* out,
+                 std::FILE* err) {
+    qint64 alreadyHad = 0;
+    for (std::size_t i = 0; i < outcomes.size() && i < std::size_t(sources.size()); ++i) {
+        if (outcomes[i] == UploadFileOutcome::AlreadyHad) {
+            ++alreadyHad;
+            print(out, QStringLiteral("%1\tthe frame already had this picture")
+                           .arg(sources.at(qsizetype(i))));
+        }
+    }
+    if (result <= 0) {
+        print(err,
+              QStringLiteral("The upload did not succeed (upload library result %1)").arg(result));
+        // Without a window the library cannot ask for the password.
+        if (result == QUPLOAD_ERR_SIGN_IN)
+            print(err, QStringLiteral("Nobody is signed in to the Palvo service here, or the "
+                                      "sign-in has run out: sign in once with PSender "
+                                      "--sign-in, then upload again"));
+        return 1;
+    }
+    const qint64 handed = sources.size();
+    const QString ofWhich =
+        alreadyHad > 0 ? QStringLiteral(", of which %1 the frame already had").arg(alreadyHad)
+                       : QString();
+    // The library's answer is the number of pictures now on the frame; the
+    // others were refused by the service (the library named them above).
+    const qint64 refused = std::max<qint64>(0, handed - result);
+    if (refused > 0) {
+        print(err, QStringLiteral("Uploaded %1 of %2%3; the service refused %4 (upload library "
+                                  "result %5)")
+                       .arg(result)
+                       .arg(countOf(handed, "picture", "pictures"), ofWhich)
+                       .arg(refused)
+                       .arg(result));
+        return 1;
+    }
+    print(out, QStringLiteral("Uploaded %1%2 (upload library result %3)")
+                   .arg(countOf(handed, "picture", "pictures"), ofWhich)
+                   .arg(result));
+    return failedBefore > 0 ? 1 : 0;
+}
+
 } // namespace
 
 bool isCommandLineJob(int argc, char** argv) {
     return argc > 1 &&
-           (std::strcmp(argv[1], "--prepare") == 0 || std::strcmp(argv[1], "--upload") == 0);
+           (std::strcmp(argv[1], "--prepare") == 0 || std::strcmp(argv[1], "--upload") == 0 ||
+            std::strcmp(argv[1], "--sign-in") == 0);
 }
 
 CommandLineRequest parseCommandLineJob(const QStringList& arguments) {
     CommandLineRequest r;
     if (arguments.isEmpty())
         return r;
+    if (arguments.first() == u"--sign-in")
+        return parseSignIn(arguments);
     if (arguments.first() == u"--prepare")
         r.mode = CommandLineRequest::Mode::Prepare;
     else if (arguments.first() == u"--upload")
@@ -240,6 +533,8 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
         std::fputs(kUsage, err);
         return 2;
     }
+    if (request.mode == CommandLineRequest::Mode::SignIn)
+        return runSignIn(request, out, err);
     const bool upload = request.mode == CommandLineRequest::Mode::Upload;
     JobInputs inputs = collectJobInputs(request.inputs);
     for (const QString& problem : inputs.problems)
@@ -297,7 +592,7 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
     clock.start();
     const int threads = request.jobs > 0 ? request.jobs : PreparePipeline::defaultThreads();
     QStringList prepared;
-    QStringList sources;
+    QStringList sources; // the picture of each prepared file
     QStringList widths;
     QStringList heights;
     qint64 totalBytes = 0;
@@ -347,27 +642,7 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
             QStringLiteral("Upload Images to Palvo"), prepared, 0, 0, widths, heights, &outcomes);
     }
     recordSentPictures(sources, prepared, outcomes, err);
-    if (result <= 0) {
-        print(err,
-              QStringLiteral("The upload did not succeed (upload library result %1)").arg(result));
-        return 1;
-    }
-    // The library's answer is the number of pictures now on the frame; the
-    // others were refused by the service (the library named them above).
-    const qint64 refused = std::max<qint64>(0, prepared.size() - result);
-    if (refused > 0) {
-        print(err, QStringLiteral("Uploaded %1 of %2; the service refused %3 (upload library "
-                                  "result %4)")
-                       .arg(result)
-                       .arg(countOf(prepared.size(), "picture", "pictures"))
-                       .arg(refused)
-                       .arg(result));
-        return 1;
-    }
-    print(out, QStringLiteral("Uploaded %1 (upload library result %2)")
-                   .arg(countOf(prepared.size(), "picture", "pictures"))
-                   .arg(result));
-    return failed > 0 ? 1 : 0;
+    return reportUpload(result, sources, outcomes, failed, out, err);
 }
 
 int CommandLineMain(int argc, char** argv) {

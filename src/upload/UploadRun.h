@@ -83,7 +83,7 @@ struct UploadRunResult {
     QStringList handed;             // the prepared paths given to the library
     QStringList sources;            // the upload list's picture of each, parallel to handed
     // What became of each handed file, parallel to handed (all NotSent when
-    // the library was not called or could not be loaded).
+    // the library could not be loaded; empty, like handed, when it was not called).
     std::vector<UploadFileOutcome> outcomes;
     QStringList skipped; // pictures sent before that the user skipped
 };

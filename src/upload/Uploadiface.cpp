@@ -63,6 +63,7 @@ void Uploadiface::release() {
     promptForProxySettings_ = nullptr;
     uploadImagesToServer_ = nullptr;
     uploadImagesToServerEx_ = nullptr;
+    signInToServer_ = nullptr;
     downloadInternetFile_ = nullptr;
 }
 
@@ -81,6 +82,8 @@ bool Uploadiface::load() {
             reinterpret_cast<QUploadDownloadInternetFileFn>(dlsym(handle, "DownloadInternetFile"));
         uploadImagesToServerEx_ = reinterpret_cast<QUploadUploadImagesToServerExFn>(
             dlsym(handle, "UploadImagesToServerEx"));
+        signInToServer_ =
+            reinterpret_cast<QUploadSignInToServerFn>(dlsym(handle, "SignInToServer"));
         if (checkForUpdate_ && promptForProxySettings_ && uploadImagesToServer_ &&
             downloadInternetFile_) {
             handle_ = handle;
@@ -88,11 +91,7 @@ bool Uploadiface::load() {
         }
         dlclose(handle);
     }
-    checkForUpdate_ = nullptr;
-    promptForProxySettings_ = nullptr;
-    uploadImagesToServer_ = nullptr;
-    uploadImagesToServerEx_ = nullptr;
-    downloadInternetFile_ = nullptr;
+    release(); // forgets what was resolved
     qMessageDlg(LoadStrFromRes(QStringLiteral("An error was encountered loading the DLL, %s."),
                                QLatin1String(QUPLOAD_LIBRARY_NAME)),
                 MsgType::Information, mbOK);
@@ -153,6 +152,12 @@ bool Uploadiface::DownloadInternetFile(void* window, const QString& address,
         return false;
     return downloadInternetFile_(window, address.toUtf8().constData(),
                                  targetPath.toUtf8().constData()) != 0;
+}
+
+std::int16_t Uploadiface::SignInToServer(const QByteArray& user, const QByteArray& password) {
+    if (!load() || !signInToServer_)
+        return kNotLoaded;
+    return signInToServer_(user.constData(), password.constData());
 }
 
 } // namespace palvo

@@ -25,6 +25,7 @@ enum class UploadFileOutcome {
 // 0xFFF7 (−9) or false. Every later call tries again. The library stays
 // loaded until release() or destruction. UploadImagesToServerEx is used when
 // the library has it; an older library's plain call stands in for it.
+// SignInToServer, too, is optional.
 class Uploadiface {
 public:
     // libraryPath: the library file; by default the program folder's libQUpload.so.
@@ -48,6 +49,9 @@ public:
                                       const QStringList& heights,
                                       std::vector<UploadFileOutcome>* outcomes = nullptr);
     bool DownloadInternetFile(void* window, const QString& address, const QString& targetPath);
+    // Signs in without a window and stores the token (1), else a
+    // QUPLOAD_ERR_* code; kNotLoaded also when the library has no such call.
+    std::int16_t SignInToServer(const QByteArray& user, const QByteArray& password);
 
     [[nodiscard]] bool isLoaded() const { return handle_ != nullptr; }
     void release();
@@ -61,6 +65,7 @@ private:
     QUploadPromptForProxySettingsFn promptForProxySettings_ = nullptr;
     QUploadUploadImagesToServerFn uploadImagesToServer_ = nullptr;
     QUploadUploadImagesToServerExFn uploadImagesToServerEx_ = nullptr; // optional
+    QUploadSignInToServerFn signInToServer_ = nullptr;                 // optional
     QUploadDownloadInternetFileFn downloadInternetFile_ = nullptr;
 };
 

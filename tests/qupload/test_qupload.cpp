@@ -386,7 +386,8 @@ TEST_F(QUploadTest, CancelDuringTheThirdFileKeepsTheFirstTwoAndARepeatAddsOnlyTh
     driver.messages.clear();
     writeConfig(service->url());
     EXPECT_EQ(upload(files), 3);
-    EXPECT_EQ(driver.messages, QStringList{"3 pictures were sent to your Palvo frame."});
+    EXPECT_EQ(driver.messages, QStringList{"3 pictures were sent to your Palvo frame. The frame "
+                                           "already had 2 of them."});
     const QJsonArray pictures = stored();
     ASSERT_EQ(pictures.size(), 3);
     for (int i = 0; i < 3; ++i)

@@ -12,6 +12,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <vector>
+
 using namespace palvo;
 using namespace palvo::test;
 
@@ -57,6 +67,35 @@ TEST(CommandLineJob, ParsesModesOptionsAndUsageErrors) {
         EXPECT_EQ(r.outDir, c.out);
         EXPECT_EQ(r.jobs, c.jobs);
         EXPECT_EQ(r.error, c.error);
+    }
+}
+
+TEST(CommandLineJob, ParsesSignIn) {
+    const struct {
+        QStringList args;
+        Mode mode;
+        QString user;
+        QString error;
+    } cases[] = {
+        {{"--sign-in"}, Mode::SignIn, "", ""},
+        {{"--sign-in", "--user", "demo"}, Mode::SignIn, "demo", ""},
+        {{"--sign-in", "--user=the family"}, Mode::SignIn, "the family", ""},
+        {{"--sign-in", "--user"}, Mode::SignIn, "", "--user needs a value"},
+        {{"--sign-in", "--user="}, Mode::SignIn, "", "--user needs a name"},
+        {{"--sign-in", "photos"}, Mode::SignIn, "", "--sign-in takes no folders or pictures"},
+        {{"--sign-in", "--jobs", "2"}, Mode::SignIn, "", "Unknown option --jobs"},
+        {{"--sign-in", "--help"}, Mode::Help, "", ""},
+        {{"--upload", "a", "--user", "demo"}, Mode::Upload, "", "Unknown option --user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandLineRequest r = parseCommandLineJob(c.args);
+        EXPECT_EQ(r.mode, c.mode);
+        EXPECT_EQ(r.user, c.user);
+        EXPECT_EQ(r.error, c.error);
+        if (r.mode == Mode::SignIn) {
+            EXPECT_TRUE(r.inputs.isEmpty());
+        }
     }
 }
 
@@ -301,6 +340,82 @@ TEST_F(CommandLineProgram, UploadTouchesNothingOutsideItsOwnFolder) {
     EXPECT_EQ(fileBytes(other.path() + "IMG_100.JPG"), "being uploaded");
     EXPECT_EQ(QDir(TempFolder()).entryList({"palvo-run-*"}, QDir::Dirs),
               QStringList{fileNameOf(ExcludeTrailingSeparator(other.path()))});
+}
+
+// On a terminal: the user name is asked and shown as typed, the password is
+// asked and never shown, and the terminal shows what is typed again after,
+// also when Ctrl+C ends the program at the password.
+TEST_F(CommandLineProgram, SignInOnATerminalHidesThePassword) {
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.remove("DISPLAY");
+    pe.insert("QT_QPA_PLATFORM", "xcb");
+    pe.insert("QUPLOAD_CONFIG", withoutService().value("QUPLOAD_CONFIG"));
+    std::vector<QByteArray> envBytes;
+    for (const QString& variable : pe.toStringList())
+        envBytes.push_back(variable.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& b : envBytes)
+        envp.push_back(b.data());
+    envp.push_back(nullptr);
+    QByteArray program = QByteArray(PALVO_PROGRAM_DIR) + "/PSender";
+    char signIn[] = "--sign-in";
+    char* argv[] = {program.data(), signIn, nullptr};
+
+    const struct {
+        const char* password; // what is typed at the password prompt
+        bool interrupted;     // ended by SIGINT, else exit code 1
+        const char* shown;    // what the terminal shows, besides the prompts
+    } cases[] = {
+        {"hunter2\n", false, "No Palvo service is configured"},
+        {"hunt\x03", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        QByteArray seen;
+        // Reads what the terminal shows until text appears; empty text: until the program is gone.
+        const auto showUntil = [&](const QByteArray& text) {
+            while (text.isEmpty() || !seen.contains(text)) {
+                pollfd p{master, POLLIN, 0};
+                if (::poll(&p, 1, 60000) <= 0)
+                    return false;
+                char buffer[256];
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0)
+                    return text.isEmpty();
+                seen.append(buffer, n);
+            }
+            return true;
+        };
+        const auto type = [&](const char* keys) {
+            ASSERT_EQ(::write(master, keys, std::strlen(keys)), ssize_t(std::strlen(keys)));
+        };
+        EXPECT_TRUE(showUntil("Palvo user name: "));
+        type("demo\n");
+        EXPECT_TRUE(showUntil("Palvo password: "));
+        type(c.password);
+        EXPECT_TRUE(showUntil({})); // to the end
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        termios after{};
+        ASSERT_EQ(::tcgetattr(master, &after), 0);
+        ::close(master);
+
+        if (c.interrupted)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_TRUE(seen.contains("Palvo user name: demo\r\n")) << seen.toStdString();
+        EXPECT_FALSE(seen.contains("hunt")) << seen.toStdString();
+        EXPECT_TRUE(seen.contains(c.shown)) << seen.toStdString();
+        EXPECT_TRUE(after.c_lflag & ECHO);
+    }
 }
 
 } // namespace

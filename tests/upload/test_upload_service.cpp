@@ -12,6 +12,8 @@
 
 #include <QProcess>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace palvo;
@@ -293,6 +295,99 @@ TEST(UploadWithTheService, CommandLineSkipSentLeavesOutPicturesSentBefore) {
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Uploaded 3 pictures")) << r.out.toStdString();
     EXPECT_FALSE(r.err.contains("skipped")) << r.err.toStdString();
+    EXPECT_EQ(test::PreparedLeftovers(), QStringList());
+}
+
+// A home where nobody has signed in, driven as a script drives it: --upload
+// names the way forward, a wrong password keeps nothing, --sign-in with the
+// password on standard input keeps the token, --upload then sends, and a
+// second --upload counts the pictures the frame already had.
+TEST(UploadWithTheService, ScriptSignsInThenUploadsInAFreshHome) {
+    test::UploadFolders env;
+    test::LiveService service(env.dir.path(), env.path("QUpload.dat"));
+    ASSERT_TRUE(service.started());
+    const QString home = env.path("home");
+    const QString state = home + "/.config/Palvo/QUpload.json";
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString folder = env.path("cron");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(test::writeJpeg(folder + QString("/IMG_%1.jpg").arg(i),
+                                    test::noiseImage(800, 600, quint32(20 + i))));
+
+    struct Run {
+        int code = -1;
+        QString out, err;
+    };
+    // stdinText goes to standard input through a pipe, stdinFile instead of it.
+    const auto run = [&](const QStringList& args, const QByteArray& stdinText = {},
+                         const QString& stdinFile = {}) {
+        QProcess p;
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.remove("DISPLAY");
+        pe.insert("QT_QPA_PLATFORM", "xcb");
+        pe.insert("HOME", home);
+        pe.insert("XDG_CONFIG_HOME", home + "/.config");
+        p.setProcessEnvironment(pe);
+        if (!stdinFile.isEmpty())
+            p.setStandardInputFile(stdinFile);
+        p.start(QString(PALVO_PROGRAM_DIR) + "/PSender", args);
+        p.write(stdinText);
+        p.closeWriteChannel();
+        Run r;
+        EXPECT_TRUE(p.waitForFinished(120000));
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    };
+
+    Run r = run({"--upload", folder});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("QUpload: Signing in to the Palvo service needs a window.\n") &&
+                r.err.contains("sign in once with PSender --sign-in"))
+        << r.err.toStdString();
+
+    // The --user form with the password in a file, wrong.
+    ASSERT_TRUE(test::putFile(env.path("password"), "not the password\n"));
+    r = run({"--sign-in", "--user", test::kServiceUser}, {}, env.path("password"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("The Palvo service did not sign in demo")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(state));
+    // Missing lines are a usage error; nothing is sent.
+    r = run({"--sign-in"}, "demo\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "No password on standard input\n");
+
+    // The user name and the password, a line each, through a pipe.
+    const QByteArray password = test::kServicePassword;
+    r = run({"--sign-in"}, "demo\r\n" + password + "\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Signed in to the Palvo service as demo;")) << r.out.toStdString();
+    const QByteArray kept = test::fileBytes(state);
+    EXPECT_TRUE(kept.contains("\"token\"") && !kept.contains(password)) << kept.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(state).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE((r.out + r.err).contains(password));
+
+    r = run({"--upload", folder});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\nUploaded 3 pictures (upload library result 3)\n"))
+        << r.out.toStdString();
+
+    // One more picture: all four go, three of them the frame had.
+    ASSERT_TRUE(test::writeJpeg(folder + "/IMG_3.jpg", test::noiseImage(800, 600, 23)));
+    r = run({"--upload", folder});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    QStringList had;
+    for (int i = 0; i < 3; ++i)
+        had << QFileInfo(folder + QString("/IMG_%1.jpg").arg(i)).absoluteFilePath() +
+                   "\tthe frame already had this picture";
+    EXPECT_TRUE(r.out.contains(had.join('\n') +
+                               "\nUploaded 4 pictures, of which 3 the frame already had "
+                               "(upload library result 4)\n"))
+        << r.out.toStdString();
+    EXPECT_EQ(service.framePictures().size(), 4);
     EXPECT_EQ(test::PreparedLeftovers(), QStringList());
 }
 

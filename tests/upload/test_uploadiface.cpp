@@ -54,6 +54,8 @@ TEST(Uploadiface, HandsTheArgumentsInOrder) {
                   2);
         EXPECT_TRUE(lib.DownloadInternetFile(nullptr, "http://h/x.zip", "/tmp/x.zip"));
         lib.PromptForProxySettings(nullptr);
+        // A library without the window-free sign-in: the call says so, quietly.
+        EXPECT_EQ(lib.SignInToServer("demo", "secret"), Uploadiface::kNotLoaded);
         lib.release();
         EXPECT_FALSE(lib.isLoaded());
     }
