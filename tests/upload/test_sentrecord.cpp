@@ -172,7 +172,7 @@ TEST(SentRecord, ADamagedFileIsReadAsFarAsItIsSound) {
     EXPECT_EQ(none.count(), 0);
 }
 
-TEST(SentRecord, DatesReadInTheUsersLocale) {
+TEST(SentRecord, DatesAndTheQuestionReadInTheUsersLocale) {
     const QDateTime when(QDate(2026, 12, 13), QTime(12, 0));
     const struct {
         QLocale locale;
@@ -186,6 +186,21 @@ TEST(SentRecord, DatesReadInTheUsersLocale) {
         QLocale::setDefault(c.locale);
         EXPECT_EQ(sentDateText(when), c.text);
     }
+
+    // The question before an upload, in each of its forms.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const struct {
+        int sent, total;
+        const char* text;
+    } questions[] = {
+        {1, 1, "The picture to upload was sent to the frame before, on 13 December 2026."},
+        {1, 10, "1 of the 10 pictures to upload was sent to the frame before, on 13 December 2026."},
+        {3, 10, "3 of the 10 pictures to upload were sent to the frame before, last on 13 December "
+                "2026."},
+        {4, 4, "All 4 pictures to upload were sent to the frame before, last on 13 December 2026."},
+    };
+    for (const auto& q : questions)
+        EXPECT_EQ(sentBeforeQuestion(q.sent, q.total, when), q.text);
     QLocale::setDefault(QLocale::c());
 }
 
@@ -233,8 +248,8 @@ char processState(qint64 pid) {
 }
 
 // A save that dies half way (SIGKILL) leaves the record as it was before
-// that save, whole. The writer is stopped again and again until it is caught
-// with its new file open in the folder; only then is it killed.
+// that save, whole. The writer is caught with its new file open in the
+// folder, stopped to make sure, and only then killed.
 TEST(SentRecord, ASaveKilledHalfWayLeavesTheOldRecord) {
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).canonicalPath();
@@ -255,12 +270,23 @@ TEST(SentRecord, ASaveKilledHalfWayLeavesTheOldRecord) {
         while (!said.contains("writing 2\n") && child.waitForReadyRead(60000))
             said += child.readAllStandardOutput();
         ASSERT_TRUE(said.contains("writing 2\n")) << said.toStdString();
+        // Watch (without stopping it) until its new file is open in the
+        // folder; then stop it, and kill it if the file is still open.
         bool caught = false;
-        while (!caught && child.state() == QProcess::Running) {
-            ::kill(pid_t(pid), SIGSTOP);
-            while (processState(pid) != 'T' && child.state() == QProcess::Running)
+        while (!caught) {
+            const char state = processState(pid);
+            ASSERT_TRUE(state != 'Z' && state != '?') << "the writer ended";
+            if (openFilesIn(pid, folder).isEmpty()) {
                 QThread::yieldCurrentThread();
-            caught = !openFilesIn(pid, folder).isEmpty();
+                continue;
+            }
+            ::kill(pid_t(pid), SIGSTOP);
+            for (char now = processState(pid); now != 'T'; now = processState(pid))
+                ASSERT_TRUE(now != 'Z' && now != '?') << "the writer ended";
+            const QStringList open = openFilesIn(pid, folder);
+            caught = !open.isEmpty();
+            // What is being written is never the record itself.
+            EXPECT_FALSE(open.contains(file)) << open.join(", ").toStdString();
             ::kill(pid_t(pid), caught ? SIGKILL : SIGCONT);
         }
         ASSERT_TRUE(caught);
