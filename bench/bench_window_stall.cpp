@@ -5,6 +5,7 @@
 // how long the command took as a whole.
 //   QT_QPA_PLATFORM=offscreen bench_window_stall
 #include "bench_photos.h"
+#include "bench_window.h"
 
 #include "imaging/PictureDocument.h"
 #include "shell/MainWindowFixture.h"
@@ -27,36 +28,13 @@ using namespace palvo;
 
 namespace {
 
-struct Stall {
-    qint64 longestMs = 0;
-    qint64 totalMs = 0;
-};
-
 // Runs the command with the timer ticking; the command itself runs the
 // event loop while its work is on another thread.
-Stall measure(TfrmMain& w, const std::function<void()>& command) {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
+bench::Stall measure(TfrmMain& w, const std::function<void()>& command) {
+    return bench::longestStall([&] {
+        command();
+        (void)test::WaitUntilIdle(w);
     });
-    clock.start();
-    ticker.start();
-    // The first tick starts the measure.
-    (void)QTest::qWaitFor([&] { return last > 0; }, 1000);
-    last = clock.elapsed();
-    const qint64 begin = clock.elapsed();
-    command();
-    (void)test::WaitUntilIdle(w);
-    const qint64 end = clock.elapsed();
-    // The gap up to the end of the command counts too.
-    longest = std::max(longest, end - last);
-    return {longest, end - begin};
 }
 
 } // namespace
@@ -67,16 +45,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    for (const auto& [name, sub] :
-         {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
-          std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"},
-          std::pair{"XDG_RUNTIME_DIR", "/run"}}) {
-        const QString path = home.path() + QLatin1String(sub);
-        QDir().mkpath(path);
-        qputenv(name, QFile::encodeName(path));
-    }
-    QFile::setPermissions(home.path() + "/run",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    bench::useScratchHome(home.path());
     QApplication app(argc, argv);
     const QString photo = bench::cameraPhoto(6000, 4000);
     if (photo.isEmpty()) {
@@ -111,7 +80,7 @@ int main(int argc, char** argv) {
     qint64 worst = 0;
     std::printf("%-28s %12s %12s\n", "command (6000 x 4000)", "longest stall", "command");
     for (const auto& step : steps) {
-        const Stall stall = measure(w, step.command);
+        const bench::Stall stall = measure(w, step.command);
         worst = std::max(worst, stall.longestMs);
         std::printf("%-28s %10lld ms %9lld ms\n", step.name, (long long)stall.longestMs,
                     (long long)stall.totalMs);

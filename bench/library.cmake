@@ -12,3 +12,10 @@ palvo_warnings(bench_library_screenshot)
 add_executable(bench_getpix bench_getpix.cpp)
 target_link_libraries(bench_getpix PRIVATE palvo_ui)
 palvo_warnings(bench_getpix)
+
+# The record of sent pictures at 100,000 entries, and the window's stall on
+# a folder with it.
+add_executable(bench_sent bench_sent.cpp)
+target_link_libraries(bench_sent PRIVATE palvo_ui benchmark::benchmark GTest::gtest Qt6::Test)
+target_include_directories(bench_sent PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+palvo_warnings(bench_sent)

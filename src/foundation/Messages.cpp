@@ -63,6 +63,16 @@ int qMessageDlg(const QString& message, MsgType type, int buttons, int /*helpCon
     return ShowCustomConfirmDialog(MessageCaption(type), message);
 }
 
+int qChoiceDlg(const QString& message, MsgType type, const QStringList& buttons) {
+    const int wayOut = int(buttons.size()) - 1;
+    if (g_handler) {
+        const int chosen = g_handler->showChoice(MessageCaption(type), message, buttons);
+        return chosen >= 0 && chosen < buttons.size() ? chosen : wayOut;
+    }
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    return wayOut;
+}
+
 QString LoadStrFromRes(const QString& text, const QString& argument) {
     if (!text.contains(QLatin1String("%s")))
         return text;

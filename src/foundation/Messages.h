@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace palvo {
 
@@ -34,6 +35,13 @@ public:
     virtual int showQuestion(const QString& caption, const QString& message) {
         return showConfirm(caption, message) == mrOK ? mrYes : mrNo;
     }
+    // A question with buttons named by the caller; returns the index of the
+    // button chosen, the last one (the way out) when the window is closed.
+    // By default it is the confirmation, OK standing for the first button.
+    virtual int showChoice(const QString& caption, const QString& message,
+                           const QStringList& buttons) {
+        return showConfirm(caption, message) == mrOK ? 0 : int(buttons.size()) - 1;
+    }
 };
 
 // Installs the handler (nullptr restores the standard-error fallback) and
@@ -47,6 +55,10 @@ MessageHandler* messageHandler();
 int qMessageDlg(const QString& message, MsgType type, int buttons, int helpContext = 0);
 void ShowCustomMessage(const QString& message);
 int ShowCustomConfirmDialog(const QString& caption, const QString& message);
+// Asks with the buttons given (at least two, the last the way out) and returns
+// the index of the one chosen; without a handler the message goes to
+// standard error and the answer is the last button.
+int qChoiceDlg(const QString& message, MsgType type, const QStringList& buttons);
 
 // The caption a confirmation window of this type carries.
 QString MessageCaption(MsgType type);

@@ -1,6 +1,7 @@
 #include "upload/CommandLineJob.h"
 
 #include "foundation/DebugLog.h"
+#include "foundation/ProgramFolders.h"
 #include "foundation/QFileRoutine.h"
 #include "foundation/QRoutine.h"
 #include "foundation/ServiceConfig.h"
@@ -10,6 +11,7 @@
 #include "upload/PalvoFile.h"
 #include "upload/PreparePipeline.h"
 #include "upload/RunFolder.h"
+#include "upload/SentRecord.h"
 #include "upload/UploadList.h"
 #include "upload/Uploadiface.h"
 
@@ -39,11 +41,12 @@ namespace {
 
 const char* const kUsage =
     "Usage: PSender --prepare FOLDER_OR_FILES... --out DIR [--jobs N]\n"
-    "       PSender --upload FOLDER_OR_FILES... [--jobs N]\n"
+    "       PSender --upload FOLDER_OR_FILES... [--jobs N] [--skip-sent]\n"
     "       PSender --sign-in [--user NAME]\n"
     "Prepares receiver-ready JPEGs of the pictures (a folder gives its pictures,\n"
     "sorted by name) with the program's settings and service configuration;\n"
     "--prepare writes them into DIR, --upload hands them to the upload library.\n"
+    "--skip-sent leaves out the pictures the frame was sent before.\n"
     "--sign-in signs in to the Palvo service once and keeps the sign-in for\n"
     "--upload, as the window's sign-in does. On a terminal it asks for the user\n"
     "name (unless --user gives it) and the password, which is not shown. From a\n"
@@ -395,6 +398,10 @@ CommandLineRequest parseCommandLineJob(const QStringList& arguments) {
             r.mode = CommandLineRequest::Mode::Help;
             return r;
         }
+        if (a == u"--skip-sent") {
+            r.skipSent = true;
+            continue;
+        }
         const bool hasValue = a.contains(u'=');
         const QString name = hasValue ? a.left(a.indexOf(u'=')) : a;
         QString value;
@@ -431,6 +438,8 @@ CommandLineRequest parseCommandLineJob(const QStringList& arguments) {
         r.error = QStringLiteral("--prepare needs --out DIR");
     else if (r.mode == CommandLineRequest::Mode::Upload && outGiven)
         r.error = QStringLiteral("--out belongs to --prepare");
+    else if (r.mode == CommandLineRequest::Mode::Prepare && r.skipSent)
+        r.error = QStringLiteral("--skip-sent belongs to --upload");
     else if (r.inputs.isEmpty())
         r.error = QStringLiteral("No folder or picture given");
     return r;
@@ -480,6 +489,39 @@ QStringList preparedOutputNames(const QStringList& pictures, const QString& outD
     return names;
 }
 
+QStringList skipSentPictures(const QStringList& pictures, const SentRecord& record,
+                             std::FILE* err) {
+    QStringList left;
+    for (const QString& picture : pictures) {
+        if (const std::optional<SentEntry> sent = record.lookup(picture))
+            print(err, QStringLiteral("skipped, sent on %1: %2")
+                           .arg(sentDateText(sent->sentTime()), picture));
+        else
+            left << picture;
+    }
+    return left;
+}
+
+namespace {
+
+// The sent record of the data folder the window uses.
+SentRecord dataFolderSentRecord() {
+    return SentRecord(SentRecord::pathIn(ResolveProgramFolders()));
+}
+
+// Adds the pictures the service accepted to the sent record.
+void recordSentPictures(const QStringList& sources, const QStringList& prepared,
+                        const std::vector<UploadFileOutcome>& outcomes, std::FILE* err) {
+    const QList<SentEntry> accepted =
+        acceptedEntries(sources, prepared, outcomes, uploadServiceAddress(ProgramFolder()));
+    SentRecord record = dataFolderSentRecord();
+    if (!accepted.isEmpty() && !record.addAndSave(accepted))
+        print(err, QStringLiteral("Cannot write the record of sent pictures %1")
+                       .arg(record.filePath()));
+}
+
+} // namespace
+
 int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     const CommandLineRequest request = parseCommandLineJob(arguments);
     if (request.mode == CommandLineRequest::Mode::Help) {
@@ -494,12 +536,21 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
     if (request.mode == CommandLineRequest::Mode::SignIn)
         return runSignIn(request, out, err);
     const bool upload = request.mode == CommandLineRequest::Mode::Upload;
-    const JobInputs inputs = collectJobInputs(request.inputs);
+    JobInputs inputs = collectJobInputs(request.inputs);
     for (const QString& problem : inputs.problems)
         print(err, problem);
     if (inputs.pictures.isEmpty()) {
         print(err, QStringLiteral("Nothing to prepare."));
         return 2;
+    }
+    if (request.skipSent) {
+        SentRecord record = dataFolderSentRecord();
+        record.load();
+        inputs.pictures = skipSentPictures(inputs.pictures, record, err);
+        if (inputs.pictures.isEmpty()) {
+            print(out, QStringLiteral("Nothing to upload: every picture was sent before."));
+            return inputs.problems.isEmpty() ? 0 : 1;
+        }
     }
     Settings settings;
     ServiceConfig config;
@@ -590,6 +641,7 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
             nullptr, settings.programName(), FileVersionText(), QStringLiteral("upload"),
             QStringLiteral("Upload Images to Palvo"), prepared, 0, 0, widths, heights, &outcomes);
     }
+    recordSentPictures(sources, prepared, outcomes, err);
     return reportUpload(result, sources, outcomes, failed, out, err);
 }
 

@@ -7,13 +7,16 @@
 
 namespace palvo {
 
+class SentRecord;
+
 // The window-free form of the upload job, for people who automate:
 //   PSender --prepare FOLDER_OR_FILES... --out DIR [--jobs N]
-//   PSender --upload FOLDER_OR_FILES... [--jobs N]
+//   PSender --upload FOLDER_OR_FILES... [--jobs N] [--skip-sent]
 //   PSender --sign-in [--user NAME]
 // --prepare and --upload prepare every picture exactly as the upload command
 // does (the same settings and service configuration), in parallel, and
-// report one line per picture in list order and a summary. --sign-in signs
+// report one line per picture in list order and a summary. --skip-sent
+// leaves out the pictures sent before. --sign-in signs
 // in to the Palvo service without a window and keeps the sign-in as the
 // window's does, for --upload. With standard input a terminal it asks there
 // for what --user did not give, the password without echo; otherwise it
@@ -27,6 +30,7 @@ struct CommandLineRequest {
     QString outDir;     // --prepare only
     QString user;       // --sign-in only: --user NAME
     int jobs = 0;       // worker threads; 0: one per core
+    bool skipSent = false; // --upload only: leave out pictures sent before
     QString error;      // a usage error; empty when the request is sound
 };
 
@@ -48,6 +52,11 @@ struct JobInputs {
 // DIR, with "_2", "_3" … for a name already given to an earlier picture of
 // the same run.
 [[nodiscard]] QStringList preparedOutputNames(const QStringList& pictures, const QString& outDir);
+
+// --skip-sent: the pictures not in the sent record; each one left out is
+// named on err with the date it was sent.
+[[nodiscard]] QStringList skipSentPictures(const QStringList& pictures, const SentRecord& record,
+                                           std::FILE* err);
 
 // Runs the job (a QCoreApplication must exist). Lines for pictures go to
 // out, problems to err. Exit codes: 0 all went well, 1 a picture failed,

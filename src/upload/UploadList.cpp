@@ -86,6 +86,15 @@ bool UploadList::AddToUploadList(const QString& path) {
     return true;
 }
 
+void UploadList::DropFromUploadList(const QStringList& paths) {
+    for (const QString& path : paths) {
+        const int index = FindInUploadList(path);
+        if (index >= 0)
+            entries_.removeAt(index);
+    }
+    SaveUploadList();
+}
+
 bool UploadList::RemoveFromUploadList(const QString& path) {
     const int index = FindInUploadList(path);
     const QString file = entryPath(path);

@@ -43,6 +43,9 @@ public:
     // deleted outright; a failure leaves it where it is). Any other file,
     // in the work folder or not, stays untouched.
     bool RemoveFromUploadList(const QString& path);
+    // Takes the pictures off the list as a successful upload does, leaving
+    // every file where it is, and saves.
+    void DropFromUploadList(const QStringList& paths);
     // Follows a rename or move (newPath) or a deletion (empty newPath) of a
     // file; the list is saved in every case. A new path holding a line break
     // takes the entry off the list, with the message of AddToUploadList.

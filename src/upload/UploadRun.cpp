@@ -7,6 +7,7 @@
 #include "upload/PalvoFile.h"
 #include "upload/PreparePipeline.h"
 #include "upload/RunFolder.h"
+#include "upload/SentRecord.h"
 #include "upload/UploadList.h"
 #include "upload/Uploadiface.h"
 
@@ -59,6 +60,58 @@ private:
     UploadRunHost& host_;
 };
 
+// The question about pictures sent before. False when the run ends here
+// (the outcome says how); skipped pictures have left the list either way.
+bool settleSentPictures(UploadContext& context, UploadRunResult& result) {
+    if (!context.sent)
+        return true;
+    QStringList pictures;
+    for (const QString& entry : context.list.entries())
+        pictures << entryPath(entry);
+    context.host.setBusyCursor(true);
+    const SentBefore before = findSentBefore(*context.sent, pictures);
+    context.host.setBusyCursor(false);
+    if (before.pictures.isEmpty())
+        return true;
+    const int sent = int(before.pictures.size());
+    const QStringList buttons{QStringLiteral("Send Again"),
+                              sent == 1 ? QStringLiteral("Skip It") : QStringLiteral("Skip Them"),
+                              QStringLiteral("Cancel")};
+    switch (qChoiceDlg(sentBeforeQuestion(sent, int(pictures.size()), before.last),
+                       MsgType::Confirmation, buttons)) {
+    case SendAgain:
+        return true;
+    case SkipSent:
+        result.skipped = before.pictures;
+        context.list.DropFromUploadList(before.pictures);
+        if (context.list.isEmpty()) {
+            context.host.uploadListEmptied();
+            result.outcome = UploadOutcome::Skipped;
+            return false;
+        }
+        context.host.uploadListChanged();
+        return true;
+    default:
+        result.outcome = UploadOutcome::Cancelled;
+        return false;
+    }
+}
+
+// Adds the pictures the service accepted (stored, or it had them already)
+// to the sent record, while their prepared files still exist.
+void recordAccepted(UploadContext& context, const UploadRunResult& result) {
+    if (!context.sent)
+        return;
+    const QList<SentEntry> accepted =
+        acceptedEntries(result.sources, result.handed, result.outcomes,
+                        uploadServiceAddress(context.folders.programFolder));
+    if (accepted.isEmpty())
+        return;
+    context.host.setBusyCursor(true);
+    context.sent->addAndSave(accepted);
+    context.host.sentRecordChanged();
+}
+
 bool commandRunning = false;
 
 // The upload command from its start to its end: a second command meanwhile
@@ -99,6 +152,8 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
     CancelRequested = false;
 
     rotateLog(context.folders.programFolder);
+    if (!settleSentPictures(context, result))
+        return result;
     RunFolder::RemoveDeadRunFolders();
 
     RunFolder folder;
@@ -159,6 +214,7 @@ UploadRunResult UploadSelectionList(UploadContext& context) {
         host.windowHandle(), context.settings.programName(), FileVersionText(),
         QStringLiteral("upload"), QStringLiteral("Upload Images to Palvo"), prepared, 0, 0, widths,
         heights, &result.outcomes);
+    recordAccepted(context, result);
     if (result.libraryResult > 0) {
         context.list.clear();
         // Saved at once, so a later crash can't bring back what was sent.

@@ -13,6 +13,7 @@
 
 namespace palvo {
 
+class SentRecord;
 class UploadList;
 
 // What the upload run asks of the main window. TfrmMain implements it; the
@@ -44,6 +45,10 @@ public:
     // shown picture is deselected and the grid reloaded; the grid is
     // repainted and the selection status updated (doselectstatus).
     virtual void uploadListEmptied() = 0;
+    // Pictures sent before were skipped and left the list (the rest stay).
+    virtual void uploadListChanged() {}
+    // Pictures were added to the sent record.
+    virtual void sentRecordChanged() {}
 };
 
 // Everything one run works with; all owned by the main window.
@@ -56,6 +61,9 @@ struct UploadContext {
     UploadRunHost& host;
     // Worker threads preparing ahead of the run (1 or more).
     int threads = 1;
+    // The record of pictures sent before: asked about before preparation,
+    // and told what the service accepted. None: no question, no record.
+    SentRecord* sent = nullptr;
 };
 
 // How a run ended.
@@ -65,6 +73,7 @@ enum class UploadOutcome {
     Failed,     // the library reported failure or cancel: the list stays
     Cancelled,  // Cancel during preparation: nothing was uploaded
     Stopped,    // No to the skip question: nothing was uploaded
+    Skipped,    // every listed picture was sent before and skipped: the list was emptied
     Error,      // an unexpected error during preparation: nothing was uploaded
 };
 
@@ -76,9 +85,15 @@ struct UploadRunResult {
     // What became of each handed file, parallel to handed (all NotSent when
     // the library could not be loaded; empty, like handed, when it was not called).
     std::vector<UploadFileOutcome> outcomes;
+    QStringList skipped; // pictures sent before that the user skipped
 };
 
-// The run over the upload list: prepares every entry into a private folder
+// The buttons of the question about pictures sent before, in order.
+enum SentBeforeAnswer { SendAgain = 0, SkipSent = 1, CancelUpload = 2 };
+
+// The run over the upload list: when some listed pictures were sent before
+// (context.sent), asks once whether to send them again, skip them (they
+// leave the list as if sent) or cancel; then prepares every entry into a private folder
 // of its own (RunFolder; the folders of dead runs go first), asks whether to
 // skip a picture that fails, hands the prepared files to the library,
 // empties the list on success, and always deletes the prepared files. A

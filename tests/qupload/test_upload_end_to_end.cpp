@@ -3,6 +3,7 @@
 #include "qupload/DialogDriver.h"
 #include "qupload/LiveService.h"
 
+#include "controls/ui/ButtonArt.h"
 #include "controls/ui/ClickLabel.h"
 #include "foundation/QFileRoutine.h"
 #include "library/GridGeometry.h"
@@ -11,22 +12,56 @@
 #include "support/ScriptedMessages.h"
 #include "upload/CameraPhotos.h"
 #include "upload/UploadFixtures.h"
+#include "upload/SentRecord.h"
 #include "upload/UploadList.h"
 #include "upload/UploadPictures.h"
 #include "upload/UploadRun.h"
 #include "upload/Uploadiface.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 using namespace palvo;
 using palvo::testing::DialogDriver;
+
+namespace {
+
+// Which cells of the grid say their picture was sent.
+QList<bool> SentMarksShown(TQCheckThumbGrid& grid) {
+    QList<bool> marks;
+    for (int i = 0; i < grid.ItemCount(); ++i)
+        marks << grid.OnGetSentDate(grid.FileNameAt(i)).isValid();
+    return marks;
+}
+
+// The hint the grid shows over an item ("" for none).
+QString HintAt(TQCheckThumbGrid& grid, int index) {
+    return grid.hintAt(grid.ItemRect(index).center());
+}
+
+// Pixels of the sent mark's blue inside the rectangle.
+int MarkPixels(const QImage& shot, const QRect& rect) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            n += std::abs(c.red() - art::kBlue.red()) + std::abs(c.green() - art::kBlue.green()) +
+                     std::abs(c.blue() - art::kBlue.blue()) <=
+                 12;
+        }
+    return n;
+}
+
+} // namespace
 
 TEST(UploadEndToEnd, ThreePicturesReachTheFrameAndAStoppedServiceKeepsTheList) {
     test::UploadFolders env;
@@ -161,6 +196,37 @@ TEST(UploadEndToEnd, PicturesTickedInTheWindowReachTheFrame) {
     EXPECT_FALSE(w.btnUpload->isEnabled());
     EXPECT_TRUE(w.keyPreview());
     EXPECT_EQ(test::PreparedLeftovers(), QStringList());
+
+    // The two sent pictures carry the sent mark, and their hints say when.
+    ASSERT_EQ(w.sentRecord().count(), 2);
+    const QString hint =
+        "Sent to the frame on " + sentDateText(w.sentRecord().entries().front().sentTime());
+    EXPECT_EQ(SentMarksShown(*w.ThumbGrid), (QList<bool>{true, false, true}));
+    EXPECT_EQ(HintAt(*w.ThumbGrid, 0), hint);
+    // The hint event shows it.
+    const QPoint at = w.ThumbGrid->ItemRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, at, w.ThumbGrid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(w.ThumbGrid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), hint);
+    EXPECT_EQ(HintAt(*w.ThumbGrid, 1), "");
+    const QImage shot = w.ThumbGrid->viewport()->grab().toImage();
+    const QList<int> blue = {MarkPixels(shot, w.ThumbGrid->ItemRect(0)),
+                             MarkPixels(shot, w.ThumbGrid->ItemRect(1)),
+                             MarkPixels(shot, w.ThumbGrid->ItemRect(2))};
+    EXPECT_GT(blue[0], 40);
+    EXPECT_LT(blue[1], 10); // a picture's own pixels of that colour
+    EXPECT_GT(blue[2], 40);
+
+    // After a restart the new window reads the record and shows the same.
+    w.close();
+    std::unique_ptr<TfrmMain> again = test::StartMainWindow(options);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again->ThumbGrid->ItemCount() == 3; }, 20000));
+    // The record is read on a worker; the marks follow.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return SentMarksShown(*again->ThumbGrid) == QList<bool>{true, false, true}; },
+        20000));
+    EXPECT_EQ(HintAt(*again->ThumbGrid, 2), hint);
 }
 
 // What the service made of each picture, as the run reports it: a picture the

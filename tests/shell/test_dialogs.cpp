@@ -104,6 +104,41 @@ TEST(MessageWindow, MessagesAndConfirmations) {
         OnNextMessageWindow(&seen, [](TdlgCustomMsg* d) { d->close(); });
         EXPECT_EQ(qMessageDlg("Go on?", MsgType::Confirmation, 12), mrCancel);
     }
+    // A question with buttons of its own: the index of the one pressed, and
+    // the last one (the way out) for Escape or the close box, never the first.
+    const QStringList buttons{"Send Again", "Skip Them", "Cancel"};
+    struct Choice {
+        std::function<void(TdlgCustomMsg*)> action;
+        int chosen;
+    };
+    auto press = [](int index) {
+        return [index](TdlgCustomMsg* d) {
+            auto* button = d->findChild<QPushButton*>(QString("btnChoice%1").arg(index));
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+    };
+    const Choice choices[] = {
+        {press(0), 0},
+        {press(1), 1},
+        {press(2), 2},
+        {[](TdlgCustomMsg* d) { QTest::keyClick(d, Qt::Key_Escape); }, 2},
+        {[](TdlgCustomMsg* d) { d->close(); }, 2},
+    };
+    for (const Choice& c : choices) {
+        Seen seen;
+        QStringList shown;
+        OnNextMessageWindow(&seen, [&shown, &c](TdlgCustomMsg* d) {
+            for (int i = 0; auto* b = d->findChild<QPushButton*>(QString("btnChoice%1").arg(i)); ++i)
+                if (b->isVisible())
+                    shown << b->text();
+            c.action(d);
+        });
+        EXPECT_EQ(qChoiceDlg("3 of the 10 pictures ...", MsgType::Confirmation, buttons), c.chosen);
+        EXPECT_EQ(seen.caption, "Confirmation");
+        EXPECT_EQ(shown, buttons);
+        EXPECT_FALSE(seen.finish || seen.ok || seen.cancel);
+    }
 }
 
 class Progress : public ::testing::Test {

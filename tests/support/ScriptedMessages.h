@@ -45,6 +45,18 @@ public:
         }
         return answers.takeFirst();
     }
+    int showChoice(const QString& caption, const QString& message,
+                   const QStringList& buttons) override {
+        log.push_back({caption, message, true});
+        asked << caption + QLatin1String(": ") + message;
+        choiceButtons << buttons;
+        if (choices.isEmpty()) {
+            if (strict_)
+                ADD_FAILURE() << "unexpected question: " << message.toStdString();
+            return int(buttons.size()) - 1;
+        }
+        return choices.takeFirst();
+    }
     // Every text, messages and questions, in order.
     QStringList texts() const {
         QStringList out;
@@ -54,6 +66,8 @@ public:
     }
 
     QList<int> answers;      // mrOK / mrCancel, first one first
+    QList<int> choices;      // the button index each choice question gets
+    QList<QStringList> choiceButtons; // the buttons each choice question had
     QList<ShownMessage> log; // everything, in order
     QStringList shown;       // messages with one button
     QStringList asked;       // "caption: text" of each question

@@ -43,9 +43,11 @@ enum class Glyph {
     Cancel,
     // the Get Pictures dialog's folder tiles, where the desktop has no icon
     Folder,
+    // the grid's mark on a picture already sent to the frame
+    Sent,
 };
 
-inline constexpr int kGlyphCount = int(Glyph::Folder) + 1;
+inline constexpr int kGlyphCount = int(Glyph::Sent) + 1;
 
 // The palette every picture of the window is drawn from.
 namespace art {

@@ -5,9 +5,14 @@
 #include "library/ListEntry.h"
 #include "library/TextRoutines.h"
 
+#include "controls/ui/ButtonArt.h"
+#include "upload/SentRecord.h"
+
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -280,12 +285,51 @@ void TQCheckThumbGrid::paintCell(QPainter& painter, int column, int row) {
         }
     }
 
+    QRect picture;
     if (type != TThumbDisplayType::tdtFilename) {
         const QRect box = thumbnailBox(cell, type, ThumbnailWidth(), ThumbnailHeight());
-        drawThumbnail(painter, box, loader_.thumbnailFor(fileName), current,
-                      ThumbnailColorSelected);
+        picture = drawThumbnail(painter, box, loader_.thumbnailFor(fileName), current,
+                                ThumbnailColorSelected);
     }
+    if (sentDateOf(fileName).isValid())
+        drawSentMark(painter, picture.isEmpty() ? cell : picture);
     drawCheckBox(painter, cell, checked, current);
+}
+
+void TQCheckThumbGrid::drawSentMark(QPainter& painter, const QRect& picture) {
+    // In the picture's lower right corner, overlapping it a little.
+    const int side = std::clamp(std::min(picture.width(), picture.height()) / 4, 12, 18);
+    const QRect mark(picture.right() - side + side / 3, picture.bottom() - side + side / 3, side,
+                     side);
+    drawGlyph(painter, Glyph::Sent, mark);
+}
+
+QDateTime TQCheckThumbGrid::sentDateOf(const QString& fileName) const {
+    return OnGetSentDate ? OnGetSentDate(fileName) : QDateTime();
+}
+
+void TQCheckThumbGrid::RepaintFile(const QString& fileName) {
+    updateCellsOf(fileName);
+}
+
+bool TQCheckThumbGrid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return ThumbGridView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString hint = hintAt(help->pos());
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), hint, viewport(),
+                           ItemRect(itemAtPoint(help->pos())));
+    return true;
+}
+
+QString TQCheckThumbGrid::hintAt(QPoint position) const {
+    const int index = itemAtPoint(position);
+    const QDateTime sent = index >= 0 ? sentDateOf(FileNameAt(index)) : QDateTime();
+    return sent.isValid() ? QStringLiteral("Sent to the frame on %1").arg(sentDateText(sent))
+                          : QString();
 }
 
 void TQCheckThumbGrid::drawCheckBox(QPainter& painter, const QRect& cell, bool checked,

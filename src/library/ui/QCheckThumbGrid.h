@@ -3,6 +3,7 @@
 #include "library/ui/ThumbGridView.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -50,6 +51,15 @@ public:
     // --- events
     // Asked for the tick state of an item (starts from true).
     std::function<void(const QString& fileName, bool& isChecked)> OnGetCheckStatus;
+    // Asked, for each painted cell and for its hint, when the picture was
+    // sent to the frame (an invalid time: not sent); it must answer from
+    // memory. A sent picture carries the sent mark and says when in its hint.
+    std::function<QDateTime(const QString& fileName)> OnGetSentDate;
+    // Repaints the visible cells of the file (its sent mark changed).
+    void RepaintFile(const QString& fileName);
+    // The hint over a point of the viewport: when its picture was sent, or
+    // nothing.
+    [[nodiscard]] QString hintAt(QPoint position) const;
 
     // --- items, ticks, selection
     void Reload(bool resetPosition, bool simulateClick, bool untickAll);
@@ -92,7 +102,10 @@ private:
     // first cell is painted that is the drawing surface's default font.
     [[nodiscard]] int drawingFontPixels() const;
     [[nodiscard]] bool isCheckedAt(int index) const;
+    [[nodiscard]] QDateTime sentDateOf(const QString& fileName) const;
+    bool viewportEvent(QEvent* event) override;
     void drawCheckBox(QPainter& painter, const QRect& cell, bool checked, bool current);
+    static void drawSentMark(QPainter& painter, const QRect& picture);
 
     int filenameTextWidth_ = 70;
     bool fontChosen_ = false;

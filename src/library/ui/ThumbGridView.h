@@ -175,12 +175,13 @@ protected:
     int itemCount_ = 0;
     bool updating_ = false;
 
+    // Schedules a repaint of the visible cells that show the file.
+    void updateCellsOf(const QString& fileName);
+
 private:
     void setTopRow(int row, bool byUser);
     void topLeftChanged();
     [[nodiscard]] bool visibleItem(const QString& fileName) const;
-    // Schedules a repaint of the visible cells that show the file.
-    void updateCellsOf(const QString& fileName);
 
     bool programmaticScroll_ = false;
     int wheelRemainder_ = 0;

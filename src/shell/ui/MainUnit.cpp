@@ -22,6 +22,8 @@
 #include "shell/ui/MainMessages.h"
 #include "shell/ui/ProgressDisplay.h"
 #include "shell/ui/Splash.h"
+#include "upload/SentMarks.h"
+#include "upload/SentRecord.h"
 #include "upload/UploadList.h"
 #include "upload/Uploadiface.h"
 
@@ -133,6 +135,16 @@ void TfrmMain::FormCreate() {
                                               pnlImageHolder);
     ThumbGrid->setAttachedIEFunctions(ieFunctions_.get());
     uploadList_ = std::make_unique<UploadList>(settings_, folders_);
+    sentMarks_ = std::make_unique<SentMarks>(SentRecord::pathIn(folders_));
+    ThumbGrid->OnGetSentDate = [this](const QString& fileName) {
+        return sentMarks_ ? sentMarks_->sentAt(fileName) : QDateTime();
+    };
+    connect(sentMarks_.get(), &SentMarks::fileChanged, this, [this](const QString& fileName) {
+        if (fileName.isEmpty())
+            ThumbGrid->viewport()->update();
+        else
+            ThumbGrid->RepaintFile(fileName);
+    });
     library_ = std::make_unique<LibraryController>(*this, *ThumbGrid, this);
     library_->showFolderName = [this](const QString& name) {
         lblfolder->setText(MinimizeString(lblfolder->fontMetrics(), lblfolder->width(), name));

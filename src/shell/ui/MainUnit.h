@@ -55,6 +55,8 @@ class TdlgGetPix;
 class TIEFunctions;
 class TQCheckThumbGrid;
 class TSplash;
+class SentMarks;
+class SentRecord;
 class UploadList;
 class Uploadiface;
 
@@ -110,6 +112,7 @@ public:
     // The upload list, the folder navigation (current folder, listing, recent
     // folders) and the grid's controller.
     [[nodiscard]] UploadList& uploadList() { return *uploadList_; }
+    [[nodiscard]] SentRecord& sentRecord();
     [[nodiscard]] FolderNavigation& navigation() { return library_->folders(); }
     [[nodiscard]] LibraryController& library() { return *library_; }
 
@@ -186,6 +189,8 @@ public:
     void processEvents() override;
     [[nodiscard]] void* windowHandle() override { return this; }
     void uploadListEmptied() override;
+    void uploadListChanged() override;
+    void sentRecordChanged() override;
 
     // --- ViewerHost
     [[nodiscard]] int gridItemCount() const override;
@@ -690,6 +695,7 @@ private:
     std::unique_ptr<ProgressDisplay> progress_;
     std::unique_ptr<TIEFunctions> ieFunctions_;
     std::unique_ptr<UploadList> uploadList_;
+    std::unique_ptr<SentMarks> sentMarks_;
     std::unique_ptr<LibraryController> library_;
     std::unique_ptr<PictureViewer> viewer_;
     QList<QStringList> handOffQueue_;

@@ -14,6 +14,7 @@
 #include "shell/HelpLinks.h"
 #include "shell/ui/MainMessages.h"
 #include "shell/ui/ProgressDisplay.h"
+#include "upload/SentMarks.h"
 #include "upload/UploadList.h"
 #include "upload/Uploadiface.h"
 
@@ -298,7 +299,8 @@ void TfrmMain::btnUploadClick() {
                           folders_,
                           uploadLibrary(),
                           *this,
-                          QThread::idealThreadCount()};
+                          QThread::idealThreadCount(),
+                          &sentRecord()};
     lastUploadOutcome_ = palvo::btnUploadClick(context).outcome;
     Q_EMIT uploadCommandEnded(lastUploadOutcome_);
 }
@@ -364,6 +366,22 @@ void TfrmMain::uploadListEmptied() {
     }
     ThumbGrid->viewport()->update();
     doselectstatus();
+}
+
+void TfrmMain::uploadListChanged() {
+    // The upload view shows the list itself: its items changed.
+    if (!folderViewActive())
+        ThumbGrid->Reload(false, false, false);
+    ThumbGrid->viewport()->update();
+    doselectstatus();
+}
+
+SentRecord& TfrmMain::sentRecord() {
+    return sentMarks_->record();
+}
+
+void TfrmMain::sentRecordChanged() {
+    ThumbGrid->viewport()->update();
 }
 
 // ------------------------------------------------------------------ viewer host

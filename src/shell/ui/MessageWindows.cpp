@@ -49,6 +49,24 @@ void TdlgCustomMsg::setYesNo() {
     btnCancel->setText(QStringLiteral("No"));
 }
 
+void TdlgCustomMsg::setChoices(const QStringList& buttons) {
+    btnFinish->hide();
+    btnOK->hide();
+    btnCancel->hide();
+    const int n = int(buttons.size());
+    constexpr int kWidth = 95, kGap = 10;
+    int left = (width() - (n * kWidth + (n - 1) * kGap)) / 2;
+    for (int i = 0; i < n; ++i) {
+        auto* button = new QPushButton(buttons.at(i), this);
+        button->setObjectName(QStringLiteral("btnChoice%1").arg(i));
+        button->setGeometry(left, 82, kWidth, 27);
+        button->setDefault(i == 0);
+        // 0 is what Escape and the close button give.
+        connect(button, &QPushButton::clicked, this, [this, i] { done(i + 1); });
+        left += kWidth + kGap;
+    }
+}
+
 void TdlgCustomMsg::setMessage(const QString& message) {
     lblMessage->setText(message);
 }
@@ -89,6 +107,16 @@ int WidgetMessageHandler::showQuestion(const QString& caption, const QString& me
     dialog.setMessage(message);
     dialog.setYesNo();
     return dialog.exec() == QDialog::Accepted ? mrYes : mrNo;
+}
+
+int WidgetMessageHandler::showChoice(const QString& caption, const QString& message,
+                                     const QStringList& buttons) {
+    TdlgCustomMsg dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setMessage(message);
+    dialog.setChoices(buttons);
+    const int chosen = dialog.exec() - 1;
+    return chosen >= 0 && chosen < buttons.size() ? chosen : int(buttons.size()) - 1;
 }
 
 } // namespace palvo

@@ -21,6 +21,9 @@ public:
     void setConfirmation(bool confirmation);
     // The confirmation's two buttons read Yes and No.
     void setYesNo();
+    // Buttons of the caller's own in place of the others, side by side; the
+    // dialog ends with 1 + the index of the one pressed (0 when closed).
+    void setChoices(const QStringList& buttons);
 
     QLabel* lblMessage = nullptr;
     QPushButton* btnFinish = nullptr;
@@ -39,6 +42,8 @@ public:
     void showMessage(const QString& message) override;
     int showConfirm(const QString& caption, const QString& message) override;
     int showQuestion(const QString& caption, const QString& message) override;
+    int showChoice(const QString& caption, const QString& message,
+                   const QStringList& buttons) override;
 
 private:
     MessageHandler* previous_ = nullptr;
