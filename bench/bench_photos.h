@@ -65,12 +65,24 @@ inline QString cameraPhoto(int width, int height) {
     return path;
 }
 
+// Says how to get the photo the benchmarks need.
+inline void sayNoPhoto() {
+    std::fprintf(stderr, "No benchmark photo: install mate-backgrounds or set PALVO_BENCH_PHOTO\n");
+}
+
+// cameraPhoto, saying how to get the photo when there is none.
+inline QString cameraPhotoOrSay(int width, int height) {
+    const QString path = cameraPhoto(width, height);
+    if (path.isEmpty())
+        sayNoPhoto();
+    return path;
+}
+
 // Runs the registered benchmarks; without the photo they need, says how to
 // get one and fails.
 inline int runPhotoBenchmarks(int& argc, char** argv, bool havePhoto) {
     if (!havePhoto) {
-        std::fprintf(stderr,
-                     "No benchmark photo: install mate-backgrounds or set PALVO_BENCH_PHOTO\n");
+        sayNoPhoto();
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -82,12 +82,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     // Hashing a camera photo.
-    const QString photo = bench::cameraPhoto(6000, 4000);
-    if (photo.isEmpty()) {
-        std::fprintf(stderr,
-                     "No benchmark photo: install mate-backgrounds or set PALVO_BENCH_PHOTO\n");
+    const QString photo = bench::cameraPhotoOrSay(6000, 4000);
+    if (photo.isEmpty())
         return 1;
-    }
     const qint64 photoBytes = QFileInfo(photo).size();
     (void)FileContentHash(photo); // in the page cache
     const double hashMs = medianMs(7, [&] { (void)FileContentHash(photo); });

@@ -47,12 +47,9 @@ int main(int argc, char** argv) {
         return 1;
     bench::useScratchHome(home.path());
     QApplication app(argc, argv);
-    const QString photo = bench::cameraPhoto(6000, 4000);
-    if (photo.isEmpty()) {
-        std::fprintf(stderr,
-                     "No benchmark photo: install mate-backgrounds or set PALVO_BENCH_PHOTO\n");
+    const QString photo = bench::cameraPhotoOrSay(6000, 4000);
+    if (photo.isEmpty())
         return 1;
-    }
     QTemporaryDir program, pictures;
     const QString picture = pictures.filePath("photo.jpg");
     if (!QFile::copy(photo, picture))
