@@ -284,7 +284,8 @@ QString signInFailure(std::int16_t result, const QString& user) {
                               "QUpload.dat needs a SERVER address");
         break;
     case Uploadiface::kNotLoaded:
-        text = QStringLiteral("The upload library cannot sign in without a window");
+        text = QStringLiteral("The upload library could not be loaded, or it is too old to sign "
+                              "in without a window");
         break;
     default:
         text = QStringLiteral("Signing in did not succeed; the sign-in could not be kept");
