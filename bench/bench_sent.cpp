@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kPictures; ++i) {
         QImage image(800, 600, QImage::Format_RGB32);
         image.fill(QColor::fromHsv((i * 37) % 360, 160, 40 + i % 200));
-        const QString file = pictures.filePath(QStringLiteral("pic%1.jpg").arg(i, 3, 10, QChar('0')));
+        const QString file =
+            pictures.filePath(QStringLiteral("pic%1.jpg").arg(i, 3, 10, QChar('0')));
         image.save(file, "JPEG", 85);
         files << file;
     }
@@ -112,11 +113,13 @@ int main(int argc, char** argv) {
     SentRecord reread(recordFile);
     const double loadMs = medianMs(5, [&] { reread.load(); });
     const FileStamp stamp = fileStampOf(files.front());
-    const double lookupUs = medianMs(5, [&] {
-                                for (int i = 0; i < 100000; ++i)
-                                    (void)reread.findByStamp(files.at(i % kPictures), stamp);
-                            }) /
-                            100.0;
+    const double lookupUs =
+        medianMs(5,
+                 [&] {
+                     for (int i = 0; i < 100000; ++i)
+                         (void)reread.findByStamp(files.at(i % kPictures), stamp);
+                 }) /
+        100.0;
     std::printf("record of %d pictures: %.1f MB, save %.0f ms, load %.0f ms, "
                 "path lookup %.2f us\n",
                 reread.count(), double(QFileInfo(recordFile).size()) / 1e6, saveMs, loadMs,
@@ -129,23 +132,23 @@ int main(int argc, char** argv) {
     TfrmMain* window = nullptr;
     std::unique_ptr<TfrmMain> w;
     const qint64 startStall = bench::longestStall([&] {
-        w = std::make_unique<TfrmMain>(options);
-        window = w.get();
-        QSignalSpy finished(window, &TfrmMain::setupFinished);
-        window->resize(1280, 960);
-        window->show();
-        (void)finished.wait(20000);
-        (void)test::WaitUntilIdle(*window, 60000);
-    }).longestMs;
+                                  w = std::make_unique<TfrmMain>(options);
+                                  window = w.get();
+                                  QSignalSpy finished(window, &TfrmMain::setupFinished);
+                                  window->resize(1280, 960);
+                                  window->show();
+                                  (void)finished.wait(20000);
+                                  (void)test::WaitUntilIdle(*window, 60000);
+                              }).longestMs;
     TQCheckThumbGrid& grid = *window->ThumbGrid;
     const qint64 scrollStall = bench::longestStall([&] {
-        QScrollBar* bar = grid.verticalScrollBar();
-        while (bar->value() < bar->maximum()) {
-            bar->setValue(bar->value() + bar->pageStep());
-            (void)QTest::qWaitFor([] { return false; }, 20);
-        }
-        (void)test::WaitUntilIdle(*window, 60000);
-    }).longestMs;
+                                   QScrollBar* bar = grid.verticalScrollBar();
+                                   while (bar->value() < bar->maximum()) {
+                                       bar->setValue(bar->value() + bar->pageStep());
+                                       (void)QTest::qWaitFor([] { return false; }, 20);
+                                   }
+                                   (void)test::WaitUntilIdle(*window, 60000);
+                               }).longestMs;
     int marked = 0;
     (void)QTest::qWaitFor(
         [&] {

@@ -517,8 +517,8 @@ void recordSentPictures(const QStringList& sources, const QStringList& prepared,
         acceptedEntries(sources, prepared, outcomes, uploadServiceAddress(ProgramFolder()));
     SentRecord record = dataFolderSentRecord();
     if (!accepted.isEmpty() && !record.addAndSave(accepted))
-        print(err, QStringLiteral("Cannot write the record of sent pictures %1")
-                       .arg(record.filePath()));
+        print(err,
+              QStringLiteral("Cannot write the record of sent pictures %1").arg(record.filePath()));
 }
 
 } // namespace

@@ -26,12 +26,12 @@ class SentRecord;
 struct CommandLineRequest {
     enum class Mode { Prepare, Upload, SignIn, Help };
     Mode mode = Mode::Help;
-    QStringList inputs; // folders and files, as given
-    QString outDir;     // --prepare only
-    QString user;       // --sign-in only: --user NAME
-    int jobs = 0;       // worker threads; 0: one per core
+    QStringList inputs;    // folders and files, as given
+    QString outDir;        // --prepare only
+    QString user;          // --sign-in only: --user NAME
+    int jobs = 0;          // worker threads; 0: one per core
     bool skipSent = false; // --upload only: leave out pictures sent before
-    QString error;      // a usage error; empty when the request is sound
+    QString error;         // a usage error; empty when the request is sound
 };
 
 // True when the first argument is --prepare, --upload or --sign-in.

@@ -9,7 +9,8 @@ SentMarks::SentMarks(const QString& recordFile, QObject* parent)
     // an answer posted after them is dropped with them.
     worker_.start([this] {
         reading_->load();
-        QMetaObject::invokeMethod(this, [this] { adoptRecord(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { adoptRecord(); }, Qt::QueuedConnection);
     });
 }
 

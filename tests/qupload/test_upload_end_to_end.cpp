@@ -11,8 +11,8 @@
 #include "shell/MainWindowFixture.h"
 #include "support/ScriptedMessages.h"
 #include "upload/CameraPhotos.h"
-#include "upload/UploadFixtures.h"
 #include "upload/SentRecord.h"
+#include "upload/UploadFixtures.h"
 #include "upload/UploadList.h"
 #include "upload/UploadPictures.h"
 #include "upload/UploadRun.h"
@@ -224,7 +224,9 @@ TEST(UploadEndToEnd, PicturesTickedInTheWindowReachTheFrame) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return again->ThumbGrid->ItemCount() == 3; }, 20000));
     // The record is read on a worker; the marks follow.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return SentMarksShown(*again->ThumbGrid) == QList<bool>{true, false, true}; },
+        [&] {
+            return SentMarksShown(*again->ThumbGrid) == QList<bool>{true, false, true};
+        },
         20000));
     EXPECT_EQ(HintAt(*again->ThumbGrid, 2), hint);
 }

@@ -152,14 +152,20 @@ TEST_F(CreativeTools, APalvoCropDraggedByEveryKindOfGripStaysFourByThreeAndIsUnd
     const auto right = [](const QRect& r) { return r.left() + r.width(); };
     const auto bottom = [](const QRect& r) { return r.top() + r.height(); };
     const Drag drags[] = {
-        {"bottom-right", [](const QRect& r) { return QPoint(r.left() + r.width(), r.top() + r.height()); },
-         {-40, -20}, Left | Top},
+        {"bottom-right",
+         [](const QRect& r) { return QPoint(r.left() + r.width(), r.top() + r.height()); },
+         {-40, -20},
+         Left | Top},
         {"top", [](const QRect& r) { return QPoint(r.center().x(), r.top()); }, {0, 15}, Bottom},
-        {"right", [](const QRect& r) { return QPoint(r.left() + r.width(), r.center().y()); },
-         {-15, 0}, Left},
+        {"right",
+         [](const QRect& r) { return QPoint(r.left() + r.width(), r.center().y()); },
+         {-15, 0},
+         Left},
         {"top-left", [](const QRect& r) { return r.topLeft(); }, {12, 10}, Right | Bottom},
-        {"bottom-left", [](const QRect& r) { return QPoint(r.left(), r.top() + r.height()); },
-         {10, -8}, Right | Top},
+        {"bottom-left",
+         [](const QRect& r) { return QPoint(r.left(), r.top() + r.height()); },
+         {10, -8},
+         Right | Top},
         {"move", [](const QRect& r) { return r.center(); }, {-20, 25}, 0},
     };
     for (const Drag& d : drags) {
@@ -277,7 +283,7 @@ TEST_F(CreativeTools, CropRefusalsAndTheQuestionOnLeaving) {
     w->btnFreeCrop->click();
     const QRect selected = view().selection();
     messages.answers << mrOK; // Yes
-    w->btnFreeCrop->click(); // up again: the crop ends, asking
+    w->btnFreeCrop->click();  // up again: the crop ends, asking
     ASSERT_TRUE(settle());
     EXPECT_EQ(w->document().picture().size(), selected.size());
     w->btnFreeCrop->click();

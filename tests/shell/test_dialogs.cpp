@@ -129,7 +129,8 @@ TEST(MessageWindow, MessagesAndConfirmations) {
         Seen seen;
         QStringList shown;
         OnNextMessageWindow(&seen, [&shown, &c](TdlgCustomMsg* d) {
-            for (int i = 0; auto* b = d->findChild<QPushButton*>(QString("btnChoice%1").arg(i)); ++i)
+            for (int i = 0; auto* b = d->findChild<QPushButton*>(QString("btnChoice%1").arg(i));
+                 ++i)
                 if (b->isVisible())
                     shown << b->text();
             c.action(d);

@@ -65,12 +65,12 @@ public:
         return out;
     }
 
-    QList<int> answers;      // mrOK / mrCancel, first one first
-    QList<int> choices;      // the button index each choice question gets
+    QList<int> answers;               // mrOK / mrCancel, first one first
+    QList<int> choices;               // the button index each choice question gets
     QList<QStringList> choiceButtons; // the buttons each choice question had
-    QList<ShownMessage> log; // everything, in order
-    QStringList shown;       // messages with one button
-    QStringList asked;       // "caption: text" of each question
+    QList<ShownMessage> log;          // everything, in order
+    QStringList shown;                // messages with one button
+    QStringList asked;                // "caption: text" of each question
 
 private:
     bool strict_;

@@ -194,9 +194,11 @@ TEST(SentRecord, DatesAndTheQuestionReadInTheUsersLocale) {
         const char* text;
     } questions[] = {
         {1, 1, "The picture to upload was sent to the frame before, on 13 December 2026."},
-        {1, 10, "1 of the 10 pictures to upload was sent to the frame before, on 13 December 2026."},
-        {3, 10, "3 of the 10 pictures to upload were sent to the frame before, last on 13 December "
-                "2026."},
+        {1, 10,
+         "1 of the 10 pictures to upload was sent to the frame before, on 13 December 2026."},
+        {3, 10,
+         "3 of the 10 pictures to upload were sent to the frame before, last on 13 December "
+         "2026."},
         {4, 4, "All 4 pictures to upload were sent to the frame before, last on 13 December 2026."},
     };
     for (const auto& q : questions)

@@ -5,9 +5,9 @@
 #include "foundation/QFileRoutine.h"
 #include "support/ScriptedMessages.h"
 #include "upload/CameraPhotos.h"
+#include "upload/SentRecord.h"
 #include "upload/UploadFixtures.h"
 #include "upload/UploadPictures.h"
-#include "upload/SentRecord.h"
 #include "upload/UploadRun.h"
 
 #include <QProcess>
@@ -280,7 +280,8 @@ TEST(UploadWithTheService, CommandLineSkipSentLeavesOutPicturesSentBefore) {
         << r.err.toStdString();
     EXPECT_EQ(r.err.count("skipped"), 2);
     EXPECT_TRUE(r.out.contains("Uploaded 1 picture")) << r.out.toStdString();
-    EXPECT_EQ(FrameNames(service), (QStringList{"small.jpg", "IMG_0.jpg", "IMG_1.jpg", "IMG_2.jpg"}));
+    EXPECT_EQ(FrameNames(service),
+              (QStringList{"small.jpg", "IMG_0.jpg", "IMG_1.jpg", "IMG_2.jpg"}));
 
     // Everything sent before: nothing to do, and that is no failure.
     r = RunPSender({"--upload", "--skip-sent", folder});

@@ -329,8 +329,7 @@ void draw(Pen& pen, Glyph glyph) {
     case Glyph::Sent:
         // A paper plane on a badge with a white rim, readable on any picture.
         pen.fillStroke(circle(QPointF(12, 12), 10.5), art::kBlue, Qt::white, 2.0);
-        pen.fill(polyline({{5.2, 11.6}, {18.6, 5.4}, {13.4, 18.6}, {11.2, 13.2}}, true),
-                 Qt::white);
+        pen.fill(polyline({{5.2, 11.6}, {18.6, 5.4}, {13.4, 18.6}, {11.2, 13.2}}, true), Qt::white);
         pen.stroke(polyline({{11.2, 13.2}, {18.6, 5.4}}), art::kPaleBlue, 1.1);
         break;
     }

@@ -320,8 +320,7 @@ bool TQCheckThumbGrid::viewportEvent(QEvent* event) {
     if (hint.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), hint, viewport(),
-                           ItemRect(itemAtPoint(help->pos())));
+        QToolTip::showText(help->globalPos(), hint, viewport(), ItemRect(itemAtPoint(help->pos())));
     return true;
 }
 

@@ -314,7 +314,8 @@ void TfrmMain::DoAddText() {
         view.viewToPicture(QPointF(label.left() + label.width(), label.top() + label.height())));
     const WaitCursor hourglass;
     // Text is drawn here: fonts belong to this thread.
-    const QImage result = drawPlacedText(document_->picture(), area, labelTextProperties(*DragLabel));
+    const QImage result =
+        drawPlacedText(document_->picture(), area, labelTextProperties(*DragLabel));
     if (result.isNull())
         return;
     runLongWork([&] { document_->applyEdit(kCaptionAddText, result, true); });
@@ -364,9 +365,8 @@ void TfrmMain::mkPostcardRightClick(CardLayout layout) {
         QApplication::beep();
         return;
     }
-    const auto text = withModalGate(*this, keyPreview_, [&] {
-        return runTextDialog(this, settings_, TextDialogUse::Card);
-    });
+    const auto text = withModalGate(
+        *this, keyPreview_, [&] { return runTextDialog(this, settings_, TextDialogUse::Card); });
     if (!text)
         return;
     const QSize receiver(serviceConfig_.MaxWidth, serviceConfig_.MaxHeight);

@@ -269,7 +269,7 @@ void TfrmMain::MenuImageClick() {
     for (QAction* item : {mkSaveAs, mksavetoupload, mkFileInfo})
         SetEnabled(item, out.saveAs);
     SetEnabled(mkSetImageasWallpaper,
-                                 in.pictureCurrent && !in.loading && !viewer_->view().isEmpty());
+               in.pictureCurrent && !in.loading && !viewer_->view().isEmpty());
     SetEnabled(mkRenamePhoto, btnRename->isEnabled());
 }
 
