@@ -505,17 +505,12 @@ QStringList skipSentPictures(const QStringList& pictures, const SentRecord& reco
 
 namespace {
 
-// The sent record of the data folder the window uses.
-SentRecord dataFolderSentRecord() {
-    return SentRecord(SentRecord::pathIn(ResolveProgramFolders()));
-}
-
-// Adds the pictures the service accepted to the sent record.
-void recordSentPictures(const QStringList& sources, const QStringList& prepared,
+// Adds the pictures the service accepted to the sent record (read again
+// first only when it is not read yet or another process wrote it since).
+void recordSentPictures(SentRecord& record, const QStringList& sources, const QStringList& prepared,
                         const std::vector<UploadFileOutcome>& outcomes, std::FILE* err) {
     const QList<SentEntry> accepted =
         acceptedEntries(sources, prepared, outcomes, uploadServiceAddress(ProgramFolder()));
-    SentRecord record = dataFolderSentRecord();
     if (!accepted.isEmpty() && !record.addAndSave(accepted))
         print(err,
               QStringLiteral("Cannot write the record of sent pictures %1").arg(record.filePath()));
@@ -544,10 +539,11 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
         print(err, QStringLiteral("Nothing to prepare."));
         return 2;
     }
+    // The record of the data folder the window uses.
+    SentRecord sent(SentRecord::pathIn(ResolveProgramFolders()));
     if (request.skipSent) {
-        SentRecord record = dataFolderSentRecord();
-        record.load();
-        inputs.pictures = skipSentPictures(inputs.pictures, record, err);
+        sent.load();
+        inputs.pictures = skipSentPictures(inputs.pictures, sent, err);
         if (inputs.pictures.isEmpty()) {
             print(out, QStringLiteral("Nothing to upload: every picture was sent before."));
             return inputs.problems.isEmpty() ? 0 : 1;
@@ -642,7 +638,7 @@ int runCommandLineJob(const QStringList& arguments, std::FILE* out, std::FILE* e
             nullptr, settings.programName(), FileVersionText(), QStringLiteral("upload"),
             QStringLiteral("Upload Images to Palvo"), prepared, 0, 0, widths, heights, &outcomes);
     }
-    recordSentPictures(sources, prepared, outcomes, err);
+    recordSentPictures(sent, sources, prepared, outcomes, err);
     return reportUpload(result, sources, outcomes, failed, out, err);
 }
 
